@@ -1,0 +1,159 @@
+#include "engine/content/DataFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace engine::content {
+
+namespace {
+
+// Walks the text for the parser and counts the lines it has gone past.
+class LineCountingIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    LineCountingIterator(const char* p, int* line) : p_(p), line_(line) {}
+    reference operator*() const { return *p_; }
+    LineCountingIterator& operator++() {
+        if (*p_ == '\n') ++*line_;
+        ++p_;
+        return *this;
+    }
+    LineCountingIterator operator++(int) { auto old = *this; ++*this; return old; }
+    bool operator==(const LineCountingIterator& o) const { return p_ == o.p_; }
+    bool operator!=(const LineCountingIterator& o) const { return p_ != o.p_; }
+
+private:
+    const char* p_;
+    int* line_;
+};
+
+}  // namespace
+
+// Builds the document from the parser's events and notes the line of each value.
+class LineRecorder : public nlohmann::json_sax<Json> {
+public:
+    LineRecorder(DataFile& file, const int& line) : file_(file), line_(line) {}
+
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return value(v); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t& v) override { return value(v); }
+    bool binary(binary_t& v) override { return value(Json::binary(v)); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        key_ = k;
+        keyLine_ = line_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        std::string what = ex.what();
+        // The parser's own words say where ("at line 3, column 7") and what it expected.
+        const auto cut = what.find("] ");
+        throw DataError(file_.path_ + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+    }
+
+private:
+    // Places a value in its container (or as the root) and returns where it went.
+    Json* place(Json v) {
+        if (stack_.empty()) {
+            file_.root_ = std::move(v);
+            file_.lines_[""] = line_;
+            return &file_.root_;
+        }
+        Json& parent = *stack_.back().node;
+        std::string pointer = stack_.back().pointer + "/";
+        Json* slot;
+        int line;
+        if (parent.is_object()) {
+            pointer += escape(key_);
+            slot = &(parent[key_] = std::move(v));
+            line = keyLine_;
+        } else {
+            pointer += std::to_string(parent.size());
+            parent.push_back(std::move(v));
+            slot = &parent.back();
+            line = line_;
+        }
+        file_.lines_[pointer] = line;
+        lastPointer_ = pointer;
+        return slot;
+    }
+    bool value(Json v) { place(std::move(v)); return true; }
+    bool open(Json container) {
+        Json* slot = place(std::move(container));
+        stack_.push_back({slot, stack_.empty() ? std::string() : lastPointer_});
+        return true;
+    }
+    bool close() { stack_.pop_back(); return true; }
+    static std::string escape(const std::string& key) {
+        std::string out;
+        for (char c : key) {
+            if (c == '~') out += "~0";
+            else if (c == '/') out += "~1";
+            else out += c;
+        }
+        return out;
+    }
+
+    struct Frame {
+        Json* node;
+        std::string pointer;
+    };
+    DataFile& file_;
+    const int& line_;
+    std::vector<Frame> stack_;
+    std::string key_;
+    int keyLine_ = 1;
+    std::string lastPointer_;
+};
+
+DataFile DataFile::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DataError(path + ": cannot open the file (does it exist, and may it be read?)");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path);
+}
+
+DataFile DataFile::parse(const std::string& text, const std::string& path) {
+    DataFile file;
+    file.path_ = path;
+    int line = 1;
+    LineRecorder recorder(file, line);
+    const char* begin = text.data();
+    Json::sax_parse(LineCountingIterator(begin, &line), LineCountingIterator(begin + text.size(), &line), &recorder,
+                    nlohmann::json::input_format_t::json, true, true);
+    return file;
+}
+
+int DataFile::lineOf(const JsonPointer& where) const {
+    for (JsonPointer p = where;; p = p.parent_pointer()) {
+        auto it = lines_.find(p.to_string());
+        if (it != lines_.end()) return it->second;
+        if (p.empty()) return 1;
+    }
+}
+
+std::string DataFile::at(const JsonPointer& where) const {
+    return path_ + ":" + std::to_string(lineOf(where)) + ": ";
+}
+
+void Problems::throwIfAny() const {
+    if (messages_.empty()) return;
+    std::string all;
+    for (const auto& m : messages_) all += (all.empty() ? "" : "\n") + m;
+    throw DataError(all);
+}
+
+}  // namespace engine::content

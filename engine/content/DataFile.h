@@ -1,0 +1,55 @@
+#pragma once
+// Content files: JSON with comments, read with the line of every value remembered, so that an
+// error can say where in the file it is.
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine::content {
+
+using Json = nlohmann::json;
+using JsonPointer = nlohmann::json::json_pointer;
+
+// A problem with a content file; the message names the file and the line.
+class DataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class DataFile {
+public:
+    // Throws DataError when the file cannot be read or is not well-formed.
+    static DataFile load(const std::string& path);
+    static DataFile parse(const std::string& text, const std::string& path);
+
+    const Json& root() const { return root_; }
+    const std::string& path() const { return path_; }
+    // The line on which the value at `where` (or its key) stands; the nearest known enclosing line
+    // when that value has none of its own.
+    int lineOf(const JsonPointer& where) const;
+    // "file:line: " for messages.
+    std::string at(const JsonPointer& where) const;
+
+private:
+    friend class LineRecorder;
+    std::string path_;
+    Json root_;
+    std::map<std::string, int> lines_;
+};
+
+// Collects every problem found while loading, so that one run reports all of them.
+class Problems {
+public:
+    void add(const std::string& message) { messages_.push_back(message); }
+    bool empty() const { return messages_.empty(); }
+    const std::vector<std::string>& messages() const { return messages_; }
+    // Throws one DataError that lists them all, if there are any.
+    void throwIfAny() const;
+
+private:
+    std::vector<std::string> messages_;
+};
+
+}  // namespace engine::content

@@ -1,0 +1,251 @@
+#include "engine/content/SceneFile.h"
+
+#include <filesystem>
+#include <set>
+
+#include "engine/content/FieldReader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+namespace engine::content {
+
+namespace {
+
+const std::set<std::string> kObjectKeys = {"name",  "tag",   "layer",      "active",  "position",
+                                           "rotation", "scale", "components", "children", "include"};
+
+// One loaded file and the pointer of an object description in it.
+struct Spot {
+    const DataFile* file;
+    JsonPointer at;
+    std::string where() const { return file->at(at); }
+};
+
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, Problems& problems) : world_(world), problems_(problems) {}
+
+    void build(const std::string& path) {
+        const DataFile& file = keep(DataFile::load(path));
+        const Json& root = file.root();
+        if (!root.is_object()) return problems_.add(file.at(JsonPointer()) + "expected a scene object { \"format\": ... }");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "format" && it.key() != "objects" && it.key() != "templates")
+                problems_.add(file.at(JsonPointer("/" + it.key())) + "unknown key '" + it.key() +
+                              "' (a scene has format, objects and templates)");
+        const auto format = root.find("format");
+        if (format == root.end() || !format->is_number_integer() || format->get<int>() != kSceneFormat)
+            problems_.add(file.at(JsonPointer("/format")) + "expected \"format\": " + std::to_string(kSceneFormat));
+        for (const char* section : {"objects", "templates"}) {
+            const auto list = root.find(section);
+            if (list == root.end()) continue;
+            const JsonPointer at("/" + std::string(section));
+            if (!list->is_array()) {
+                problems_.add(file.at(at) + "expected a list of objects");
+                continue;
+            }
+            for (std::size_t i = 0; i < list->size(); ++i)
+                object({&file, at / i}, nullptr, section == std::string("templates"), 0);
+        }
+        resolve();
+    }
+
+    std::vector<GameObject*> roots;
+
+private:
+    const DataFile& keep(DataFile file) {
+        files_.push_back(std::make_unique<DataFile>(std::move(file)));
+        return *files_.back();
+    }
+
+    // The object's description, with its includes merged in (outer keys win).
+    void object(const Spot& spot, GameObject* parent, bool isTemplate, int depth) {
+        const Json& spec = spot.file->root().at(spot.at);
+        if (!spec.is_object()) return problems_.add(spot.where() + "expected an object description { \"name\": ... }");
+        std::vector<Spot> layers{spot};  // outermost first
+        while (true) {
+            const Spot& top = layers.back();
+            const Json& s = top.file->root().at(top.at);
+            const auto inc = s.find("include");
+            if (inc == s.end()) break;
+            if (!inc->is_string()) return problems_.add(top.file->at(top.at / "include") + "expected a file path");
+            if (layers.size() > 8) return problems_.add(top.file->at(top.at / "include") + "includes nest too deep");
+            const auto dir = std::filesystem::path(top.file->path()).parent_path();
+            try {
+                const DataFile& inner = keep(DataFile::load((dir / inc->get<std::string>()).string()));
+                if (!inner.root().is_object()) return problems_.add(inner.at(JsonPointer()) + "expected an object description");
+                layers.push_back({&inner, JsonPointer()});
+            } catch (const DataError& e) {
+                return problems_.add(top.file->at(top.at / "include") + e.what());
+            }
+        }
+        // For each key, the outermost layer that has it.
+        auto pick = [&](const std::string& key) -> const Spot* {
+            for (const Spot& l : layers)
+                if (l.file->root().at(l.at).contains(key)) return &l;
+            return nullptr;
+        };
+        for (const Spot& l : layers) {
+            const Json& s = l.file->root().at(l.at);
+            for (auto it = s.begin(); it != s.end(); ++it)
+                if (!kObjectKeys.count(it.key()))
+                    problems_.add(l.file->at(l.at / it.key()) + "unknown key '" + it.key() +
+                                  "' in an object (known: name, tag, layer, active, position, rotation, scale, "
+                                  "components, children, include)");
+        }
+
+        const Spot* nameAt = pick("name");
+        std::string name = "Object";
+        if (nameAt) {
+            const Json& n = nameAt->file->root().at(nameAt->at / "name");
+            if (n.is_string() && !n.get<std::string>().empty() && n.get<std::string>().find('/') == std::string::npos)
+                name = n.get<std::string>();
+            else problems_.add(nameAt->file->at(nameAt->at / "name") + "expected a name without '/'");
+        } else {
+            problems_.add(spot.where() + "an object needs a \"name\"");
+        }
+        GameObject& o = isTemplate ? world_.createTemplate(name, parent) : world_.create(name, parent);
+        if (!parent) roots.push_back(&o);
+
+        if (const Spot* s = pick("tag")) {
+            const Json& t = s->file->root().at(s->at / "tag");
+            if (t.is_string()) o.setTag(t.get<std::string>());
+            else problems_.add(s->file->at(s->at / "tag") + "expected a tag name");
+        }
+        if (const Spot* s = pick("layer")) {
+            const Json& l = s->file->root().at(s->at / "layer");
+            const int index = l.is_string() ? world_.engine().layers.index(l.get<std::string>()) : -1;
+            if (index >= 0) o.setLayer(index);
+            else problems_.add(s->file->at(s->at / "layer") + "expected the name of a layer, found " + l.dump());
+        }
+        if (const Spot* s = pick("active")) {
+            const Json& a = s->file->root().at(s->at / "active");
+            if (a.is_boolean()) o.setActive(a.get<bool>());
+            else problems_.add(s->file->at(s->at / "active") + "expected true or false");
+        }
+        glm::vec3 v;
+        if (vec3(pick("position"), "position", v)) o.transform().setLocalPosition(v);
+        if (vec3(pick("rotation"), "rotation", v)) o.transform().setLocalRotation(fromEuler(v));
+        if (vec3(pick("scale"), "scale", v)) o.transform().setLocalScale(v);
+
+        if (const Spot* s = pick("components")) components(*s, o);
+        if (const Spot* s = pick("children")) {
+            const JsonPointer at = s->at / "children";
+            const Json& list = s->file->root().at(at);
+            if (!list.is_array()) return problems_.add(s->file->at(at) + "expected a list of objects");
+            if (depth > 64) return problems_.add(s->file->at(at) + "objects nest too deep");
+            for (std::size_t i = 0; i < list.size(); ++i) object({s->file, at / i}, &o, isTemplate, depth + 1);
+        }
+    }
+
+    bool vec3(const Spot* s, const char* key, glm::vec3& out) {
+        if (!s) return false;
+        const Json& j = s->file->root().at(s->at / key);
+        bool ok = j.is_array() && j.size() == 3;
+        for (std::size_t i = 0; ok && i < 3; ++i) ok = j[i].is_number();
+        if (!ok) {
+            problems_.add(s->file->at(s->at / key) + "expected " + key + " as a list of 3 numbers, found " + j.dump());
+            return false;
+        }
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        return true;
+    }
+
+    void components(const Spot& s, GameObject& o) {
+        const JsonPointer at = s.at / "components";
+        const Json& list = s.file->root().at(at);
+        if (!list.is_array()) return problems_.add(s.file->at(at) + "expected a list of components");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const JsonPointer c = at / i;
+            const Json& spec = list[i];
+            const auto type = spec.is_object() ? spec.find("type") : spec.end();
+            if (!spec.is_object() || type == spec.end() || !type->is_string()) {
+                problems_.add(s.file->at(c) + "expected a component { \"type\": ..., fields }");
+                continue;
+            }
+            auto made = world_.engine().types.make(type->get<std::string>());
+            if (!made) {
+                std::string known;
+                for (const auto& n : world_.engine().types.names()) known += (known.empty() ? "" : ", ") + n;
+                problems_.add(s.file->at(c / "type") + "no component type '" + type->get<std::string>() +
+                              "' (known: " + known + ")");
+                continue;
+            }
+            if (const auto en = spec.find("enabled"); en != spec.end()) {
+                if (en->is_boolean()) made->setEnabled(en->get<bool>());
+                else problems_.add(s.file->at(c / "enabled") + "expected true or false");
+            }
+            readFields(*made, o, *s.file, c, problems_, refs_);
+            o.attach(made);
+        }
+    }
+
+    void resolve() {
+        for (const PendingRef& r : refs_) {
+            GameObject* target = nullptr;
+            const bool inTemplates = r.from->isTemplate();
+            if (r.path == "~" || r.path.rfind("~/", 0) == 0) {
+                GameObject& root = r.from->transform().root().gameObject();
+                target = &root;
+                if (r.path.size() > 2) {
+                    std::string rest = r.path.substr(2);
+                    target = world_.findPath(root.name() + "/" + rest, inTemplates);
+                    if (target && &target->transform().root().gameObject() != &root) target = nullptr;
+                }
+            } else {
+                target = world_.findPath(r.path, inTemplates);
+                if (!target) target = world_.findPath(r.path, !inTemplates);
+            }
+            if (!target) {
+                problems_.add(r.where + ": no object at '" + r.path + "'");
+                continue;
+            }
+            if (!r.ref->bindObject(target))
+                problems_.add(r.where + ": '" + r.path + "' has no " + r.ref->expected());
+        }
+    }
+
+    World& world_;
+    Problems& problems_;
+    std::vector<std::unique_ptr<DataFile>> files_;
+    std::vector<PendingRef> refs_;
+};
+
+}  // namespace
+
+void loadScene(World& world, const std::string& path) {
+    Problems problems;
+    SceneBuilder builder(world, problems);
+    // Nothing goes live until every field and reference is set.
+    world.holdArrivals();
+    try {
+        builder.build(path);
+    } catch (const DataError& e) {
+        problems.add(e.what());
+    }
+    if (!problems.empty())
+        for (GameObject* root : builder.roots) world.destroyImmediate(*root);
+    world.releaseArrivals();
+    problems.throwIfAny();
+}
+
+std::vector<std::string> checkScene(World& scratch, const std::string& path) {
+    try {
+        loadScene(scratch, path);
+    } catch (const DataError& e) {
+        std::vector<std::string> lines;
+        std::string text = e.what();
+        std::size_t from = 0;
+        while (from <= text.size()) {
+            const std::size_t nl = text.find('\n', from);
+            lines.push_back(text.substr(from, nl - from));
+            if (nl == std::string::npos) break;
+            from = nl + 1;
+        }
+        return lines;
+    }
+    scratch.clear();
+    return {};
+}
+
+}  // namespace engine::content

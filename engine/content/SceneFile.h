@@ -1,0 +1,37 @@
+#pragma once
+// Scenes described in content files.
+//
+//   {
+//     "format": 1,
+//     "objects":   [ OBJECT, ... ],   // the scene's objects, in creation order
+//     "templates": [ OBJECT, ... ]    // kept out of the world, copied at run time
+//   }
+//   OBJECT = { "name": "Bike", "tag": "Player", "layer": "Motorcycle", "active": true,
+//              "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//              "components": [ { "type": "RigidBody", "enabled": true, <fields> }, ... ],
+//              "children": [ OBJECT, ... ] }
+//   or { "include": "bikes/red.json", <any key above, which overrides the included one> }
+//
+// A reference field holds the path of an object from a root of the scene ("Bike/Body"), or from
+// the root of the referring object ("~/Body"); the field's type picks the component on it.
+#include <string>
+
+#include "engine/content/DataFile.h"
+
+namespace engine {
+class World;
+class GameObject;
+}
+
+namespace engine::content {
+
+inline constexpr int kSceneFormat = 1;
+
+// Fills `world` with the scene in `path`. Every problem is collected; if there is any, nothing of
+// the scene stays in the world and one DataError lists them all.
+void loadScene(World& world, const std::string& path);
+
+// Checks a scene file without keeping anything: the list of problems, empty when it is sound.
+std::vector<std::string> checkScene(World& scratch, const std::string& path);
+
+}  // namespace engine::content

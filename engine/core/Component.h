@@ -1,0 +1,55 @@
+#pragma once
+// What an object is made of. Every component names its type (the name used in scene files),
+// lists its public fields, and hears when it starts or stops taking part in the running world.
+#include <memory>
+
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Engine;
+
+// Declares the type name of a component class, as scene files and the type registry know it.
+#define TILT_COMPONENT(Name)                                 \
+public:                                                      \
+    static const char* staticTypeName() { return #Name; }    \
+    const char* typeName() const override { return #Name; }
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    virtual ~Component() = default;
+    virtual const char* typeName() const = 0;
+    // Walks the public fields; the defaults are whatever the constructor left in them.
+    virtual void fields(FieldVisitor&) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, on an object that is active in the running world (not a template, not destroyed).
+    bool isLive() const { return live_; }
+
+    virtual bool isBehaviour() const { return false; }
+
+protected:
+    // Called when the component starts or stops taking part in the world: its object entered the
+    // world active, was switched on or off, the component was enabled or disabled, or it is about
+    // to be destroyed. Physics, drawing and sound hook in here.
+    virtual void onLive() {}
+    virtual void onDead() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    void refreshLive();
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;
+};
+
+}  // namespace engine

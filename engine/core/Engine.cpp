@@ -1,0 +1,91 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+namespace {
+Engine* currentEngine = nullptr;
+}
+
+Engine::Engine() : previous_(currentEngine) { currentEngine = this; }
+
+Engine::~Engine() {
+    world.clear();
+    log.flush();
+    currentEngine = previous_;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) throw std::logic_error("no engine is running");
+    return *currentEngine;
+}
+
+void Engine::addSystem(EngineSystem& system) { systems_.push_back(&system); }
+
+void Engine::removeSystem(EngineSystem& system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
+}
+
+void Engine::guarded(const char* hook, Component& where, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        log.line(std::string(where.typeName()) + "." + hook + " on " + where.gameObject().name() +
+                 " failed: " + e.what());
+    }
+}
+
+void Engine::frame(float frameSeconds) {
+    time.unscaledDeltaTime = std::clamp(frameSeconds, 0.0f, time.maximumDeltaTime);
+    time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+    time.unscaledTime += time.unscaledDeltaTime;
+    time.time += time.deltaTime;
+    ++time.frameCount;
+
+    // 1. scene load
+    if (scenes.applyDue(world, time.frameCount))
+        for (EngineSystem* s : systems_) s->sceneLoaded();
+
+    // 2. awake, start
+    world.admitArrivals();
+    world.wakeAndStart();
+
+    for (EngineSystem* s : systems_) s->beforeFixedSteps();
+
+    // 3. fixed steps
+    time.accumulator += time.deltaTime;
+    const float frameDelta = time.deltaTime;
+    time.inFixedStep = true;
+    time.deltaTime = time.fixedDeltaTime;
+    while (time.fixedDeltaTime > 0 && time.accumulator >= time.fixedDeltaTime) {
+        time.accumulator -= time.fixedDeltaTime;
+        time.fixedTime += time.fixedDeltaTime;
+        world.forEachLiveBehaviour([&](Behaviour& b) { guarded("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
+        for (EngineSystem* s : systems_) s->physicsStep(time.fixedDeltaTime);
+    }
+    time.inFixedStep = false;
+    time.deltaTime = frameDelta;
+
+    // 4. update
+    world.forEachLiveBehaviour([&](Behaviour& b) { guarded("update", b, [&] { b.update(); }); });
+
+    // 5. delayed calls, sequences
+    world.scheduler().runDue(*this);
+
+    // 6. late update
+    world.forEachLiveBehaviour([&](Behaviour& b) { guarded("lateUpdate", b, [&] { b.lateUpdate(); }); });
+    for (EngineSystem* s : systems_) s->afterLateUpdate();
+
+    // 7. drawing
+    for (EngineSystem* s : systems_) s->draw();
+
+    // 8. deferred destruction
+    world.flushDestroyed(time.time);
+    log.flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// The engine's heart: the world, the clocks, the scenes, and the frame that runs them.
+//
+// One frame, in this order:
+//   1. a scene load requested earlier takes effect;
+//   2. awake for new objects, then start for those not yet started;
+//   3. fixed steps: while the accumulator holds a step, fixed update of every live behaviour, one
+//      step of each system (physics steps and then delivers its trigger and collision events);
+//   4. update;
+//   5. due delayed calls, then due timed sequences;
+//   6. late update;
+//   7. drawing;
+//   8. deferred destruction.
+// Behaviours of one kind run in the order their objects were created.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+// A part of the engine that takes its turn in the frame (physics, drawing, sound, the UI).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void beforeFixedSteps() {}   // after start, before the first fixed step (input, UI)
+    virtual void physicsStep(float) {}   // once per fixed step, after the fixed updates
+    virtual void afterLateUpdate() {}    // once a frame, after the late updates
+    virtual void draw() {}               // once a frame
+    virtual void sceneLoaded() {}        // right after a scene load filled the world
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the running code belongs to (the most recently constructed one that lives).
+    static Engine& current();
+
+    Time time;
+    Log log;
+    Layers layers;
+    TypeRegistry types;
+    SceneManager scenes;
+    World world{*this};
+
+    // Systems run in the order they were added; the engine does not own them.
+    void addSystem(EngineSystem& system);
+    void removeSystem(EngineSystem& system);
+    template <class T>
+    T* system() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    // Runs one frame of `frameSeconds` of real time.
+    void frame(float frameSeconds);
+    // Runs a hook of a script; an error it throws is logged with where it came from, and the game goes on.
+    void guarded(const char* hook, Component& where, const std::function<void()>& fn);
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    std::vector<EngineSystem*> systems_;
+    Engine* previous_ = nullptr;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

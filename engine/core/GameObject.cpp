@@ -1,0 +1,53 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().active_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool on) {
+    if (active_ == on) return;
+    active_ = on;
+    if (!world_ || template_) return;
+    if (!on) world_->objectSwitchedOff(*this);
+    refreshLiveBelow();
+    if (on) world_->wake(*this);
+}
+
+void GameObject::attach(std::shared_ptr<Component> component) {
+    component->owner_ = this;
+    components_.push_back(component);
+    component->refreshLive();
+    if (world_ && inWorld() && activeInHierarchy()) world_->wake(*this);
+}
+
+void GameObject::removeComponent(Component* c) {
+    auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == c; });
+    if (it == components_.end()) return;
+    auto keep = *it;  // alive until its last hook has run
+    components_.erase(it);
+    c->enabled_ = false;
+    c->refreshLive();
+}
+
+Component* GameObject::findComponent(const std::string& typeName) const {
+    for (const auto& c : components_)
+        if (typeName == c->typeName()) return c.get();
+    return nullptr;
+}
+
+void GameObject::refreshLiveBelow() {
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->refreshLive();
+    for (Transform* child : transform_.children()) child->gameObject().refreshLiveBelow();
+}
+
+}  // namespace engine

@@ -1,0 +1,320 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FieldCopy.h"
+
+namespace engine {
+
+World::~World() { clear(); }
+
+GameObject& World::adopt(std::shared_ptr<GameObject> object, GameObject* parent, bool isTemplate) {
+    object->world_ = this;
+    object->template_ = isTemplate;
+    object->order_ = nextOrder_++;
+    object->dormant_ = holding_ && !isTemplate;
+    if (parent) object->transform().setParent(&parent->transform(), false);
+    (isTemplate ? templates_ : arriving_).push_back(object);
+    return *object;
+}
+
+GameObject& World::create(const std::string& name, GameObject* parent) {
+    return adopt(std::make_shared<GameObject>(name), parent, parent && parent->isTemplate());
+}
+
+GameObject& World::createTemplate(const std::string& name, GameObject* parent) {
+    return adopt(std::make_shared<GameObject>(name), parent, true);
+}
+
+void World::collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* c : root.transform().children()) collectSubtree(c->gameObject(), out);
+}
+
+GameObject& World::instantiate(GameObject& original, GameObject* parent) {
+    std::vector<GameObject*> source;
+    collectSubtree(original, source);
+
+    // Copy the objects first, so that references between them can be pointed into the copy.
+    std::map<const GameObject*, GameObject*> copyOf;
+    std::map<const Component*, Component*> componentCopy;
+    std::vector<GameObject*> copies;
+    for (GameObject* from : source) {
+        GameObject* newParent = from == &original ? parent : copyOf.at(&from->transform().parent()->gameObject());
+        auto copy = std::make_shared<GameObject>(from->name());
+        copy->tag_ = from->tag_;
+        copy->layer_ = from->layer_;
+        copy->active_ = from->active_;
+        copy->transform().setLocalPosition(from->transform().localPosition());
+        copy->transform().setLocalRotation(from->transform().localRotation());
+        copy->transform().setLocalScale(from->transform().localScale());
+        GameObject& placed = adopt(copy, newParent, false);
+        copyOf[from] = &placed;
+        copies.push_back(&placed);
+        for (const auto& c : from->components()) {
+            auto made = engine_.types.make(c->typeName());
+            if (!made)
+                throw std::logic_error(std::string("cannot copy ") + from->name() + ": component type " +
+                                       c->typeName() + " is not registered");
+            made->enabled_ = c->enabled_;
+            made->owner_ = &placed;
+            placed.components_.push_back(made);
+            componentCopy[c.get()] = made.get();
+        }
+    }
+    const RefRemap remap = [&](RefTarget t) {
+        if (t.component) {
+            auto it = componentCopy.find(t.component);
+            if (it != componentCopy.end()) return RefTarget{&it->second->gameObject(), it->second};
+        } else if (t.object) {
+            auto it = copyOf.find(t.object);
+            if (it != copyOf.end()) return RefTarget{it->second, nullptr};
+        }
+        return t;
+    };
+    for (GameObject* from : source)
+        for (const auto& c : from->components()) copyFields(*c, *componentCopy.at(c.get()), remap);
+
+    GameObject& root = *copies.front();
+    root.refreshLiveBelow();
+    wake(root);
+    return root;
+}
+
+GameObject& World::instantiate(GameObject& original, const glm::vec3& position, const glm::quat& rotation) {
+    // Place the copy before anything of it goes live, so its bodies start where they belong.
+    const bool wasActive = original.activeSelf();
+    original.active_ = false;  // keeps the copy dormant until placed
+    GameObject* copy = nullptr;
+    try {
+        copy = &instantiate(original, nullptr);
+    } catch (...) {
+        original.active_ = wasActive;
+        throw;
+    }
+    original.active_ = wasActive;
+    copy->transform().setPose(position, rotation);
+    copy->setActive(wasActive);
+    return *copy;
+}
+
+struct World::Walking {
+    explicit Walking(World& w) : world(w) { ++world.walking_; }
+    ~Walking() { --world.walking_; }
+    World& world;
+};
+
+void World::destroyImmediate(GameObject& object) {
+    if (walking_)
+        throw std::logic_error("destroyImmediate(" + object.name() +
+                               ") while scripts run: use destroy(), which takes effect at the end of the frame");
+    destroyNow(object);
+}
+
+void World::destroy(GameObject& object, float delay) {
+    pendingDestroy_.push_back({object.weak_from_this(), {}, engine_.time.time + std::max(0.0f, delay)});
+}
+
+void World::destroy(Component& component, float delay) {
+    pendingDestroy_.push_back({{}, component.weak_from_this(), engine_.time.time + std::max(0.0f, delay)});
+}
+
+namespace {
+bool named(const GameObject& o, const std::string& name) { return o.name() == name; }
+}  // namespace
+
+GameObject* World::find(const std::string& name) const {
+    if (name.find('/') != std::string::npos) {
+        GameObject* o = findPath(name);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    for (const auto* list : {&objects_, &arriving_})
+        for (const auto& o : *list)
+            if (named(*o, name) && o->activeInHierarchy() && !o->destroyPending()) return o.get();
+    return nullptr;
+}
+
+GameObject* World::findWithTag(const std::string& tag) const {
+    for (const auto* list : {&objects_, &arriving_})
+        for (const auto& o : *list)
+            if (o->tag() == tag && o->activeInHierarchy() && !o->destroyPending()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (const auto* list : {&objects_, &arriving_})
+        for (const auto& o : *list)
+            if (o->tag() == tag && o->activeInHierarchy() && !o->destroyPending()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* World::findPath(const std::string& path, bool inTemplates) const {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', from);
+        parts.push_back(path.substr(from, slash - from));
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    GameObject* node = nullptr;
+    auto searchRoots = [&](const std::vector<std::shared_ptr<GameObject>>& list) {
+        for (const auto& o : list)
+            if (!o->transform().parent() && named(*o, parts[0]) && !o->destroyPending()) return o.get();
+        return static_cast<GameObject*>(nullptr);
+    };
+    if (inTemplates) node = searchRoots(templates_);
+    else if (!(node = searchRoots(objects_))) node = searchRoots(arriving_);
+    for (std::size_t i = 1; node && i < parts.size(); ++i) {
+        Transform* t = node->transform().find(parts[i]);
+        node = t ? &t->gameObject() : nullptr;
+    }
+    return node;
+}
+
+GameObject* World::templateNamed(const std::string& name) const { return findPath(name, true); }
+
+void World::holdArrivals() { holding_ = true; }
+
+void World::releaseArrivals() {
+    holding_ = false;
+    for (std::size_t i = 0; i < arriving_.size(); ++i) arriving_[i]->dormant_ = false;
+    for (std::size_t i = 0; i < arriving_.size(); ++i)
+        if (!arriving_[i]->transform().parent()) arriving_[i]->refreshLiveBelow();
+}
+
+void World::admitArrivals() {
+    for (auto& o : arriving_) objects_.push_back(std::move(o));
+    arriving_.clear();
+}
+
+void World::wake(GameObject& object) {
+    if (!object.inWorld() || !object.activeInHierarchy()) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        if (!o->activeInHierarchy()) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            auto c = o->components_[i];
+            if (!c->isBehaviour()) continue;
+            auto& b = static_cast<Behaviour&>(*c);
+            if (b.awoken_) continue;
+            b.awoken_ = true;
+            engine_.guarded("awake", b, [&] { b.awake(); });
+        }
+    }
+}
+
+void World::wakeAndStart() {
+    Walking walk(*this);
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) wake(*objects_[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto o = objects_[i];
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            auto c = o->components_[k];
+            if (!c->isBehaviour() || !c->isLive()) continue;
+            auto& b = static_cast<Behaviour&>(*c);
+            if (b.started_ || !b.awoken_) continue;
+            b.started_ = true;
+            engine_.guarded("start", b, [&] { b.start(); });
+        }
+    }
+}
+
+void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
+    Walking walk(*this);
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto o = objects_[i];  // held, so a hook that destroys nothing early cannot free it mid-walk
+        const std::size_t n = o->components_.size();
+        for (std::size_t k = 0; k < n && k < o->components_.size(); ++k) {
+            auto c = o->components_[k];
+            if (!c->isBehaviour() || !c->isLive()) continue;
+            auto& b = static_cast<Behaviour&>(*c);
+            if (b.started_) fn(b);
+        }
+    }
+}
+
+void World::objectSwitchedOff(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    for (GameObject* o : subtree) scheduler_.stopSequencesOn(*o);
+}
+
+void World::destroyNow(GameObject& object) {
+    auto keep = object.shared_from_this();
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        if (o->destroyed_) continue;
+        const bool inWorld = o->inWorld();
+        o->destroyed_ = true;
+        scheduler_.stopSequencesOn(*o);
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            auto c = o->components_[i];
+            c->refreshLive();
+            if (inWorld && c->isBehaviour() && static_cast<Behaviour&>(*c).awoken_)
+                engine_.guarded("onDestroy", *c, [&] { static_cast<Behaviour&>(*c).onDestroy(); });
+        }
+    }
+    object.transform().setParent(nullptr, false);
+    std::vector<std::shared_ptr<GameObject>> held;  // freed together, once no list refers to them
+    for (auto* list : {&objects_, &arriving_, &templates_})
+        std::erase_if(*list, [&](const std::shared_ptr<GameObject>& o) {
+            if (!o->destroyed_) return false;
+            held.push_back(o);
+            return true;
+        });
+    for (auto& o : held) {
+        // Children go with their parent; breaking the links lets every node be freed.
+        for (Transform* c : std::vector<Transform*>(o->transform().children())) c->setParent(nullptr, false);
+        o->components_.clear();
+    }
+}
+
+void World::flushDestroyed(double now) {
+    std::vector<PendingDestroy> due;
+    std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
+        if (p.object.expired() && p.component.expired()) return true;
+        if (p.due > now) return false;
+        due.push_back(p);
+        return true;
+    });
+    for (const auto& p : due) {
+        if (auto o = p.object.lock()) {
+            destroyNow(*o);
+        } else if (auto c = p.component.lock()) {
+            GameObject& owner = c->gameObject();
+            if (c->isBehaviour() && static_cast<Behaviour&>(*c).awoken_)
+                engine_.guarded("onDestroy", *c, [&] { static_cast<Behaviour&>(*c).onDestroy(); });
+            owner.removeComponent(c.get());
+        }
+    }
+}
+
+void World::unloadScene() {
+    std::vector<std::shared_ptr<GameObject>> leaving;
+    for (const auto* list : {&objects_, &arriving_, &templates_})
+        for (const auto& o : *list)
+            if (!o->transform().parent() && (o->isTemplate() || !o->keptOnLoad())) leaving.push_back(o);
+    for (auto& o : leaving) destroyNow(*o);
+}
+
+void World::clear() {
+    std::vector<std::shared_ptr<GameObject>> all;
+    for (const auto* list : {&objects_, &arriving_, &templates_})
+        for (const auto& o : *list)
+            if (!o->transform().parent()) all.push_back(o);
+    for (auto& o : all) destroyNow(*o);
+    pendingDestroy_.clear();
+    scheduler_.clear();
+}
+
+}  // namespace engine

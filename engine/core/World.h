@@ -1,0 +1,104 @@
+#pragma once
+// Every live object of the running game, the current scene's templates, and the walks the frame
+// makes over them. Lists never change while they are walked: new objects wait in a queue until the
+// next frame's start, destroyed ones until the frame's end.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scheduler.h"
+
+namespace engine {
+
+class Behaviour;
+class Engine;
+
+class World {
+public:
+    explicit World(Engine& engine) : engine_(engine) {}
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return engine_; }
+
+    // A new, empty object in the world (root, active). Its behaviours wake at the next frame start.
+    GameObject& create(const std::string& name, GameObject* parent = nullptr);
+    // A new template: kept out of the world, never updated, found by templateNamed.
+    GameObject& createTemplate(const std::string& name, GameObject* parent = nullptr);
+    // A deep copy of `original` (and its children) in the world, at the original's local pose
+    // under `parent`. References inside the copy point into the copy. Awake runs at once.
+    GameObject& instantiate(GameObject& original, GameObject* parent = nullptr);
+    GameObject& instantiate(GameObject& original, const glm::vec3& position, const glm::quat& rotation);
+
+    // Destroys at the end of this frame, or after `delay` seconds of scaled time.
+    void destroy(GameObject& object, float delay = 0);
+    void destroy(Component& component, float delay = 0);
+    // Destroys at once. Not allowed while the frame walks the objects (use destroy then).
+    void destroyImmediate(GameObject& object);
+
+    // Active objects only.
+    GameObject* find(const std::string& name) const;
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    // Finds by path from a root, "Root/Child/Grandchild", active or not; templates when asked.
+    GameObject* findPath(const std::string& path, bool inTemplates = false) const;
+    GameObject* templateNamed(const std::string& name) const;
+    template <class T>
+    T* findComponent() const {
+        for (const auto* list : {&objects_, &arriving_})
+            for (const auto& o : *list)
+                if (o->activeInHierarchy() && !o->destroyPending())
+                    if (T* c = o->template getComponent<T>()) return c;
+        return nullptr;
+    }
+
+    // Objects in creation order (those created this frame come after the next frame start).
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    const std::vector<std::shared_ptr<GameObject>>& templates() const { return templates_; }
+
+    Scheduler& scheduler() { return scheduler_; }
+
+    // Frame steps, driven by Engine::frame.
+    void admitArrivals();  // queued objects join the walk list
+    void wakeAndStart();   // awake for objects not yet awake, then start for those not started
+    void forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn);
+    void flushDestroyed(double now);  // destroys what is due
+    // While held, new objects stay dormant (no component goes live, nothing wakes), so a loader can
+    // set every field and reference first; releasing brings them all to life at once.
+    void holdArrivals();
+    void releaseArrivals();
+    // Drops every object not kept across loads, and all templates.
+    void unloadScene();
+    void clear();
+
+    // Called by GameObject when its active state changes, so sequences stop with their object.
+    void objectSwitchedOff(GameObject& object);
+    void wake(GameObject& object);  // awake for its behaviours that have not woken, if active
+
+private:
+    friend class GameObject;
+    GameObject& adopt(std::shared_ptr<GameObject> object, GameObject* parent, bool isTemplate);
+    void destroyNow(GameObject& object);
+    struct Walking;  // marks a walk over the object list
+    void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
+
+    Engine& engine_;
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::shared_ptr<GameObject>> arriving_;
+    std::vector<std::shared_ptr<GameObject>> templates_;
+    struct PendingDestroy {
+        std::weak_ptr<GameObject> object;
+        std::weak_ptr<Component> component;
+        double due;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+    Scheduler scheduler_;
+    std::size_t nextOrder_ = 1;
+    bool holding_ = false;
+    int walking_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// The frame runs its steps in one documented order; these tests drive it by hand and read back
+// the calls.
+#include <gtest/gtest.h>
+
+#include "tests/core/Probe.h"
+
+using namespace engine;
+using namespace tiltline_test;
+
+namespace {
+
+class StepProbe : public EngineSystem {
+public:
+    void physicsStep(float h) override { calls().push_back("physics"); }
+    void draw() override { calls().push_back("draw"); }
+};
+
+class FrameOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        calls().clear();
+        registerProbe(engine);
+        engine.addSystem(steps);
+    }
+    Engine engine;
+    StepProbe steps;
+};
+
+TEST_F(FrameOrder, OneFrameRunsItsStepsInOrder) {
+    // Created before the first frame: wakes and starts at its start, in creation order.
+    addProbe(engine.world.create("A"), "a");
+    addProbe(engine.world.create("B"), "b");
+    engine.time.fixedDeltaTime = 0.02f;
+    engine.frame(0.02f);
+    const std::vector<std::string> expected = {"a.awake", "b.awake", "a.start", "b.start",
+                                               "a.fixedUpdate", "b.fixedUpdate", "physics",
+                                               "a.update", "b.update", "a.lateUpdate", "b.lateUpdate", "draw"};
+    EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(FrameOrder, FixedStepsFollowScaledTimeAndTheCap) {
+    addProbe(engine.world.create("A"), "a");
+    auto physicsSteps = [&] { return std::count(calls().begin(), calls().end(), "physics"); };
+    struct Case { float frame, scale; long steps; };
+    // 0.05 s holds two whole steps of 0.02 (0.01 carried); a 1 s frame is cut to a third; half speed
+    // makes 0.04 s of frame one step; time scale 0 makes none.
+    for (Case c : {Case{0.05f, 1, 2}, Case{1.0f, 1, 16}, Case{0.04f, 0.5f, 1}, Case{0.5f, 0, 0}}) {
+        Engine e;
+        registerProbe(e);
+        StepProbe s;
+        e.addSystem(s);
+        addProbe(e.world.create("A"), "a");
+        e.time.timeScale = c.scale;
+        calls().clear();
+        e.frame(c.frame);
+        EXPECT_EQ(physicsSteps(), c.steps) << "frame " << c.frame << " at scale " << c.scale;
+        EXPECT_FLOAT_EQ(e.time.deltaTime, std::min(c.frame, 1.0f / 3.0f) * c.scale);
+    }
+}
+
+TEST_F(FrameOrder, ObjectsCreatedBetweenFramesStartOnTheNext) {
+    engine.time.fixedDeltaTime = 1;  // no fixed step in these frames
+    addProbe(engine.world.create("A"), "a");
+    engine.frame(0.01f);
+    calls().clear();
+    GameObject& late = engine.world.create("Late");
+    addProbe(late, "late");  // a component added to a live object wakes at once
+    engine.frame(0.01f);     // and starts at the next frame start
+    const std::vector<std::string> expected = {"late.awake", "late.start", "a.update", "late.update",
+                                               "a.lateUpdate", "late.lateUpdate", "draw"};
+    EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(FrameOrder, SceneLoadsImmediateAndInBackground) {
+    int builds = 0;
+    engine.scenes.add("One", [&](World& w) { ++builds; addProbe(w.create("Root"), "one"); });
+    engine.scenes.add("Two", [&](World& w) { ++builds; addProbe(w.create("Root"), "two"); });
+    ASSERT_FALSE(engine.scenes.load("Nowhere"));
+
+    engine.scenes.load("One");
+    engine.frame(0.01f);  // an immediate load takes effect at the start of the next frame
+    EXPECT_EQ(engine.scenes.current(), "One");
+    EXPECT_EQ(builds, 1);
+
+    engine.scenes.loadInBackground("Two");
+    engine.frame(0.01f);  // the old scene runs one frame more
+    EXPECT_EQ(engine.scenes.current(), "One");
+    engine.frame(0.01f);
+    EXPECT_EQ(engine.scenes.current(), "Two");
+    EXPECT_EQ(engine.world.find("Root")->getComponent<Probe>()->label, "two");
+    EXPECT_NE(std::find(calls().begin(), calls().end(), "one.onDestroy"), calls().end());
+}
+
+TEST_F(FrameOrder, AnErrorInAHookIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : Behaviour {
+        TILT_COMPONENT(Thrower)
+        void update() override { throw std::runtime_error("boom"); }
+    };
+    engine.world.create("Bad").addComponent<Thrower>();
+    addProbe(engine.world.create("Good"), "good");
+    engine.frame(0.01f);
+    EXPECT_NE(std::find(calls().begin(), calls().end(), "good.lateUpdate"), calls().end());
+}
+
+}  // namespace

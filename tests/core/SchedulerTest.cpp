@@ -1,0 +1,94 @@
+// Delayed calls and timed sequences run in scaled time and die with their object.
+#include <gtest/gtest.h>
+
+#include "tests/core/Probe.h"
+
+using namespace engine;
+using namespace tiltline_test;
+
+namespace {
+
+class Timing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        calls().clear();
+        registerProbe(engine);
+        probe = &addProbe(engine.world.create("P"), "p");
+        engine.frame(0.1f);
+    }
+    void run(int frames, float dt = 0.1f) {
+        for (int i = 0; i < frames; ++i) engine.frame(dt);
+    }
+    Engine engine;
+    Probe* probe = nullptr;
+};
+
+TEST_F(Timing, DelayedCallsOnceRepeatingAndCancelled) {
+    probe->invoke("tick", 0.25f);
+    run(2);
+    EXPECT_EQ(probe->counter, 0);
+    run(1);
+    EXPECT_EQ(probe->counter, 1);
+    run(5);
+    EXPECT_EQ(probe->counter, 1) << "a one-shot call runs once";
+
+    probe->invoke("tick", 0.05f, 0.2f);
+    run(1);
+    EXPECT_EQ(probe->counter, 2);
+    run(4);
+    EXPECT_EQ(probe->counter, 4);
+    EXPECT_TRUE(probe->isInvoking("tick"));
+    probe->cancelInvoke("tick");
+    run(5);
+    EXPECT_EQ(probe->counter, 4);
+}
+
+TEST_F(Timing, DelayedCallsRunInScaledTime) {
+    engine.time.timeScale = 0.5f;
+    probe->invoke("tick", 0.28f);
+    run(5);  // 0.25 s of scaled time
+    EXPECT_EQ(probe->counter, 0);
+    run(1);
+    EXPECT_EQ(probe->counter, 1);
+}
+
+TEST_F(Timing, DelayedCallsKeepRunningWhileSwitchedOffButDieWithTheObject) {
+    probe->invoke("tick", 0.1f, 0.1f);
+    probe->gameObject().setActive(false);
+    run(2);
+    EXPECT_EQ(probe->counter, 2);
+    engine.world.destroyImmediate(probe->gameObject());
+    run(3);
+    EXPECT_EQ(std::count(calls().begin(), calls().end(), "p.tick"), 2);
+}
+
+Sequence steps(Probe& p, std::vector<long long>& frames) {
+    Engine& e = p.engine();
+    frames.push_back(e.time.frameCount);
+    co_await waitSeconds(0);  // never in the same frame
+    frames.push_back(e.time.frameCount);
+    co_await nextFrame();
+    frames.push_back(e.time.frameCount);
+    co_await waitSeconds(0.25f);
+    frames.push_back(e.time.frameCount);
+}
+
+TEST_F(Timing, SequencesWaitSecondsAtLeastAFrameAndExactlyOneFrame) {
+    std::vector<long long> frames;
+    const long long f0 = engine.time.frameCount;
+    probe->startSequence(steps(*probe, frames));
+    ASSERT_EQ(frames, (std::vector<long long>{f0})) << "runs at once up to its first wait";
+    run(5);
+    EXPECT_EQ(frames, (std::vector<long long>{f0, f0 + 1, f0 + 2, f0 + 5}));
+}
+
+TEST_F(Timing, SequencesStopWhenTheObjectIsSwitchedOff) {
+    std::vector<long long> frames;
+    probe->startSequence(steps(*probe, frames));
+    probe->gameObject().setActive(false);
+    probe->gameObject().setActive(true);
+    run(5);
+    EXPECT_EQ(frames.size(), 1u);
+}
+
+}  // namespace
