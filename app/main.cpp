@@ -1,1 +1,68 @@
-int main() {}
+// tiltline: the game, its headless runner and its settings tool.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/DataDir.h"
+#include "app/PrefsCommand.h"
+#include "app/Runtime.h"
+#include "engine/content/DataFile.h"
+#include "engine/input/InputScript.h"
+
+int main(int argc, char** argv) {
+    app::RunOptions options;
+    options.dataDir = app::defaultDataDir();
+
+    CLI::App cli{"Tiltline: a side-view motorbike stunt game"};
+    cli.option_defaults()->always_capture_default();
+    cli.add_option("--data-dir", options.dataDir, "settings.db, analytics.jsonl and engine.log live here");
+    cli.add_option("--log", options.logTarget, "the engine log's file, or - for standard error");
+    cli.add_option("--scene", options.scene, "start in this scene");
+    cli.add_flag("--headless", options.headless, "no window, no GL context, no sound device");
+    cli.add_option("--seconds", options.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", options.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frame-dt", options.frameDt, "headless frame length in seconds")->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--fixed-dt", options.fixedDt, "physics step in seconds")->check(CLI::Range(1e-4, 0.1));
+    cli.add_option("--input", options.inputFile, "scripted input, one event a line")->check(CLI::ExistingFile);
+    cli.add_option("--dump", options.dumpFile, "write a JSON snapshot of the game's state at exit");
+
+    std::string action;
+    std::vector<std::string> prefsArgs;
+    auto* prefs = cli.add_subcommand("prefs", "the settings store: list | get KEY | set KEY VALUE");
+    prefs->fallthrough();  // --data-dir may stand after the subcommand too
+    auto* list = prefs->add_subcommand("list", "every key with its value")->fallthrough();
+    auto* get = prefs->add_subcommand("get", "the value of KEY (0 when absent)")->fallthrough();
+    auto* set = prefs->add_subcommand("set", "write VALUE (a 32-bit whole number) under KEY")->fallthrough();
+    get->add_option("key", prefsArgs, "KEY")->required()->expected(1);
+    set->add_option("key_value", prefsArgs, "KEY VALUE")->required()->expected(2);
+    prefs->require_subcommand(1);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    try {
+        if (*prefs) {
+            action = *list ? "list" : *get ? "get" : "set";
+            return app::runPrefs(options.dataDir, action, prefsArgs);
+        }
+        if (options.headless && !options.seconds && !options.frames) {
+            std::cerr << "--headless needs --seconds S or --frames N to know when to stop\n";
+            return 2;
+        }
+        app::Runtime runtime(options);
+        if (!options.headless) {
+            std::cerr << "this build opens no window yet; run with --headless\n";
+            return 2;
+        }
+        return runtime.runHeadless();
+    } catch (const engine::content::DataError& e) {
+        std::cerr << e.what() << '\n';
+    } catch (const engine::input::ScriptError& e) {
+        std::cerr << e.what() << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "tiltline: " << e.what() << '\n';
+    }
+    return 1;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Every key the game keeps in the settings store, in one place. All values are 32-bit integers;
+// a key never written reads as 0.
+#include <string>
+
+#include "engine/store/SettingsStore.h"
+
+namespace game::keys {
+
+inline constexpr const char* kLevelNumber = "levelNumber";    // level chosen / being played, 1-based
+inline constexpr const char* kLevelPlayed = "LevelPlayed";    // highest level finished (levels up to it + 1 are open)
+inline constexpr const char* kCoins = "coin_collect";         // the coin purse, spent in the garage
+inline constexpr const char* kCurrentPlayer = "CurrentPlayer"; // bike chosen in the garage, 0-based
+inline constexpr const char* kSound = "Sound";                // 1 sound on, 0 off
+inline constexpr const char* kSfxSound = "SFXSound";          // effects switch; written, never read
+inline constexpr const char* kTotalAmount = "TotalAmount";    // money total of the level-complete panel
+inline constexpr const char* kPrize = "Prize";                // added to the money total at each finish
+inline constexpr const char* kControl = "control";            // non-zero: tilt control preferred
+
+// Ownership of the bike at 0-based index `bikeIndex`: "Player" followed by bikeIndex + 1 in
+// decimal, no separator ("Player1" is the first bike).
+std::string bikeOwned(int bikeIndex);
+
+}  // namespace game::keys
+
+namespace game {
+
+// The running game's settings store; throws when none is open (callers guard as they must).
+engine::SettingsStore& settings(engine::Engine& engine);
+
+}  // namespace game
