@@ -30,7 +30,7 @@ int runPrefs(const std::string& dataDir, const std::string& action, const std::v
     if (ec != std::errc() || end != text.data() + text.size() || value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max()) {
         std::cerr << "prefs set " << args.at(0) << ": '" << text
-                  << "' is not a whole number from -2147483648 to 2147483647; nothing was written\n";
+                  << "' is not a 32-bit whole number (-2147483648 to 2147483647); nothing was written\n";
         return 2;
     }
     store.setInt(args.at(0), static_cast<std::int32_t>(value));

@@ -1,0 +1,117 @@
+// The tiltline program as a player, a tester and a shell script meet it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;  // standard output and standard error together
+};
+
+Result run(const std::string& args) {
+    const std::string command = std::string(TILTLINE_BINARY) + " " + args + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    Result r{-1, ""};
+    if (!pipe) return r;
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.out.append(buf.data(), n);
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tiltline-cli-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string d() const { return dir.string(); }
+    std::string file(const char* name) const {
+        std::ifstream in(dir / name);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path dir;
+};
+
+TEST_F(CommandLine, HeadlessRunGoesFromSplashToMainMenu) {
+    const Result r = run("--headless --data-dir " + d() + " --seconds 4 --dump " + d() + "/dump.json");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto dump = nlohmann::json::parse(file("dump.json"));
+    EXPECT_EQ(dump["scene"], "MainMenu");
+    EXPECT_EQ(dump["timeScale"], 1.0);
+    EXPECT_NEAR(dump["time"].get<double>(), 4.0, 1e-6);
+    EXPECT_EQ(dump["frames"], 240);
+    for (const char* key : {"gravity", "listenerVolume", "bike", "camera", "checkpoint", "panels", "settings"})
+        EXPECT_TRUE(dump.contains(key)) << key;
+}
+
+TEST_F(CommandLine, PrefsWriteReadAndRefuse) {
+    ASSERT_EQ(run("prefs set coin_collect 1500 --data-dir " + d()).code, 0);
+    EXPECT_EQ(run("--data-dir " + d() + " prefs get coin_collect").out, "1500\n");
+    EXPECT_EQ(run("prefs get levelNumber --data-dir " + d()).out, "0\n");
+    ASSERT_EQ(run("prefs set LevelNumber 9 --data-dir " + d()).code, 0);
+    EXPECT_EQ(run("prefs get levelNumber --data-dir " + d()).out, "0\n") << "keys are case-sensitive";
+    std::FILE* q = popen(("sqlite3 " + d() + "/settings.db \"select value from settings where key='coin_collect'\"").c_str(), "r");
+    char line[64] = {0};
+    ASSERT_NE(std::fgets(line, sizeof line, q), nullptr);
+    pclose(q);
+    EXPECT_STREQ(line, "1500\n");
+    for (const char* bad : {"2147483648", "-2147483649", "12abc", "1.5", ""}) {
+        const Result r = run("prefs set coin_collect '" + std::string(bad) + "' --data-dir " + d());
+        EXPECT_NE(r.code, 0) << bad;
+        EXPECT_NE(r.out.find("32-bit"), std::string::npos) << bad << ": " << r.out;
+    }
+    EXPECT_EQ(run("prefs get coin_collect --data-dir " + d()).out, "1500\n") << "nothing was wrapped or written";
+    EXPECT_EQ(run("prefs set low -2147483648 --data-dir " + d()).code, 0);
+    EXPECT_EQ(run("prefs list --data-dir " + d()).out, "LevelNumber=9\ncoin_collect=1500\nlow=-2147483648\n");
+}
+
+TEST_F(CommandLine, ADamagedStoreIsSetAsideAndTheGameStarts) {
+    std::mt19937 rng(11);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    std::ofstream(dir / "settings.db", std::ios::binary) << noise;
+    const Result r = run("--headless --data-dir " + d() + " --seconds 4 --dump " + d() + "/dump.json");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(file("dump.json"))["scene"], "MainMenu");
+    const std::string log = file("engine.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(d() + "/settings.db"), std::string::npos) << log;
+    EXPECT_EQ(run("prefs set levelNumber 2 --data-dir " + d()).code, 0) << "the fresh store works";
+}
+
+TEST_F(CommandLine, BadInputGetsOneClearMessageAndAFailingExit) {
+    std::ofstream(dir / "input.txt") << "# comment\n0.5 press throttle\n1.0 jump now\n";
+    struct Case { std::string args; std::string words; };
+    for (const Case& c : {Case{"--frames 2 --input " + d() + "/input.txt", "input.txt:3: expected a verb"},
+                          Case{"--frames 2 --scene Nowhere", "no such scene"},
+                          Case{"--frames 2 --frame-dt 0", "--frame-dt"},
+                          Case{"", "needs --seconds"}}) {
+        const Result r = run("--headless --data-dir " + d() + " " + c.args);
+        EXPECT_NE(r.code, 0) << c.args;
+        EXPECT_NE(r.out.find(c.words), std::string::npos) << c.args << ": " << r.out;
+    }
+}
+
+TEST_F(CommandLine, ScriptedClicksThatFindNoButtonSaySo) {
+    std::ofstream(dir / "input.txt") << "0.1 click selectLevel 3\n";
+    const Result r = run("--headless --frames 20 --data-dir " + d() + " --input " + d() + "/input.txt");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("selectLevel 3"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Scene files: fields set by name, references resolved by path, and every problem named with the
+// file and the line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/SceneFile.h"
+#include "tests/core/Probe.h"
+
+using namespace engine;
+using namespace tiltline_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Scenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerProbe(engine);
+        dir = fs::temp_directory_path() / ("tiltline-scene-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    std::string errorOf(const std::string& path) {
+        try {
+            content::loadScene(engine.world, path);
+        } catch (const content::DataError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    Engine engine;
+    fs::path dir;
+};
+
+TEST_F(Scenes, BuildsObjectsFieldsAndReferences) {
+    const std::string path = write("ok.json", R"({
+      // comments are allowed
+      "format": 1,
+      "objects": [
+        { "name": "Bike", "tag": "Player", "position": [1, 2, 0], "rotation": [0, 0, 90],
+          "components": [ { "type": "Probe", "label": "bike", "speed": 4, "other": "~/Wheel",
+                            "partner": "Track" } ],
+          "children": [ { "name": "Wheel", "active": false } ] },
+        { "name": "Track", "components": [ { "type": "Probe", "label": "track", "counter": -5 } ] }
+      ],
+      "templates": [ { "name": "Spare", "components": [ { "type": "Probe", "other": "~" } ] } ]
+    })");
+    content::loadScene(engine.world, path);
+    GameObject* bike = engine.world.findPath("Bike");
+    ASSERT_NE(bike, nullptr);
+    auto* p = bike->getComponent<Probe>();
+    EXPECT_EQ(p->label, "bike");
+    EXPECT_EQ(p->speed, 4);
+    EXPECT_EQ(bike->tag(), "Player");
+    EXPECT_NEAR(bike->transform().eulerAngles().z, 90, 1e-3);
+    EXPECT_EQ(p->other.get(), engine.world.findPath("Bike/Wheel"));
+    EXPECT_FALSE(p->other->activeSelf());
+    EXPECT_EQ(p->partner->label, "track");
+    EXPECT_EQ(p->partner->counter, -5);
+    GameObject* spare = engine.world.templateNamed("Spare");
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(spare->getComponent<Probe>()->other.get(), spare);
+    EXPECT_TRUE(calls().empty()) << "nothing wakes before the next frame";
+}
+
+TEST_F(Scenes, NamesEveryProblemWithFileAndLine) {
+    const std::string path = write("bad.json", R"({
+  "format": 1,
+  "objects": [
+    { "name": "A",
+      "components": [
+        { "type": "Probe",
+          "counter": 1.5,
+          "speed": "fast",
+          "colour": 3 },
+        { "type": "Nope" } ] },
+    { "name": "B", "components": [ { "type": "Probe", "other": "A/Missing" } ] },
+    { "name": "C", "wheels": 2 }
+  ]
+})");
+    const std::string error = errorOf(path);
+    struct Expect { int line; const char* words; };
+    for (Expect e : {Expect{7, "Probe.counter: expected a whole number"}, Expect{8, "Probe.speed: expected a number"},
+                     Expect{9, "Probe has no field 'colour'"}, Expect{10, "no component type 'Nope'"},
+                     Expect{11, "no object at 'A/Missing'"}, Expect{12, "unknown key 'wheels'"}}) {
+        const std::string where = path + ":" + std::to_string(e.line) + ": ";
+        EXPECT_NE(error.find(where), std::string::npos) << "missing " << where << "\n" << error;
+        EXPECT_NE(error.find(e.words), std::string::npos) << "missing '" << e.words << "'\n" << error;
+    }
+    EXPECT_EQ(engine.world.findPath("A"), nullptr) << "a failed load leaves nothing behind";
+}
+
+TEST_F(Scenes, RejectsBrokenSyntaxFormatAndIncludes) {
+    struct Case { const char* text; const char* words; };
+    for (Case c : {Case{"{ \"format\": 1, \"objects\": [ }", "not valid JSON"},
+                   Case{"{ \"format\": 2, \"objects\": [] }", "expected \"format\": 1"},
+                   Case{"{ \"format\": 1, \"objects\": [ { \"include\": \"missing.json\" } ] }", "cannot open"},
+                   Case{"{ \"format\": 1, \"objects\": [ { \"name\": \"A\", \"position\": [1, 2] } ] }",
+                        "list of 3 numbers"}}) {
+        const std::string error = errorOf(write("case.json", c.text));
+        EXPECT_NE(error.find(c.words), std::string::npos) << c.text << "\n" << error;
+    }
+    EXPECT_NE(errorOf((dir / "absent.json").string()).find("cannot open"), std::string::npos);
+}
+
+TEST_F(Scenes, IncludedObjectsTakeTheIncludersOverrides) {
+    write("bike.json", R"({ "name": "Bike", "position": [5, 5, 5],
+      "components": [ { "type": "Probe", "other": "~/Body" } ],
+      "children": [ { "name": "Body" } ] })");
+    const std::string path = write("scene.json", R"({ "format": 1, "templates": [
+      { "include": "bike.json", "name": "Red" }, { "include": "bike.json", "name": "Blue", "position": [0, 1, 0] } ] })");
+    content::loadScene(engine.world, path);
+    GameObject* red = engine.world.templateNamed("Red");
+    GameObject* blue = engine.world.templateNamed("Blue");
+    ASSERT_TRUE(red && blue);
+    EXPECT_EQ(red->getComponent<Probe>()->other.get(), engine.world.findPath("Red/Body", true));
+    EXPECT_EQ(blue->getComponent<Probe>()->other.get(), engine.world.findPath("Blue/Body", true));
+    EXPECT_EQ(red->transform().localPosition(), glm::vec3(5, 5, 5));
+    EXPECT_EQ(blue->transform().localPosition(), glm::vec3(0, 1, 0));
+}
+
+}  // namespace
