@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors and with the address and
+# undefined-behaviour sanitizers, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+build=build/check
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILTLINE_WERROR=ON -DTILTLINE_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+# Leaks inside the system's GL, sound and window libraries are theirs, not ours.
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
