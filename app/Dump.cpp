@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/store/SettingsStore.h"
+#include "game/GameDump.h"
 
 namespace app {
 
@@ -17,9 +18,8 @@ json snapshot(engine::Engine& engine) {
     out["timeScale"] = engine.time.timeScale;
     out["gravity"] = nullptr;
     out["listenerVolume"] = nullptr;
-    out["bike"] = nullptr;
+    out.update(game::dumpState(engine));
     out["camera"] = nullptr;
-    out["checkpoint"] = nullptr;
     out["panels"] = nullptr;
     json settings = json::object();
     if (auto* store = engine.system<engine::SettingsStore>())

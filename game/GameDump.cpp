@@ -1,0 +1,9 @@
+#include "game/GameDump.h"
+
+namespace game {
+
+nlohmann::json dumpState(engine::Engine&) {
+    return {{"bike", nullptr}, {"checkpoint", nullptr}};
+}
+
+}  // namespace game
