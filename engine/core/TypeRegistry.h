@@ -43,6 +43,14 @@ public:
         };
     }
 
+    // A hold button's handler: pressed comes in as 1, released as 0.
+    template <class T>
+    static void method(TypeInfo& info, const std::string& name, void (T::*fn)(bool)) {
+        info.methods[name] = [fn](Component& self, std::optional<int> arg) {
+            (static_cast<T&>(self).*fn)(arg.value_or(0) != 0);
+        };
+    }
+
     const TypeInfo* find(const std::string& name) const;
     std::shared_ptr<Component> make(const std::string& name) const;
     // Calls `method` on `self`; false when its type has no such method.
