@@ -1,0 +1,39 @@
+#pragma once
+// A mesh uploaded to the GPU, drawn once or many times in one instanced call. Needs a current GL
+// context for its whole life.
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "engine/render/MeshData.h"
+
+namespace engine::render {
+
+// What each drawn copy of a mesh carries.
+struct Instance {
+    glm::mat4 model{1.0f};          // local to world
+    glm::vec4 color{1.0f};          // linear RGBA
+    glm::vec4 material{0.3f, 0, 0, 0};  // glossiness 0..1, unused, unused, unused
+};
+
+class GpuMesh {
+public:
+    explicit GpuMesh(const MeshData& data);
+    ~GpuMesh();
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+
+    // One call drawing every instance (uploaded first).
+    void drawInstances(const std::vector<Instance>& instances);
+    // One copy whose vertices are already in world space (a static batch).
+    void drawOnce(const Instance& instance);
+    std::size_t triangleCount() const { return indexCount_ / 3; }
+
+private:
+    GLuint vao_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
+    GLsizei indexCount_ = 0;
+    std::size_t instanceCapacity_ = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,37 @@
+#pragma once
+// A lit mesh from the primitive generators, drawn at its object's pose. Switching the component off
+// hides it. Static renderers (level geometry that does not move) are merged into batches.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/render/MeshData.h"
+
+namespace engine::render {
+
+class MeshRenderer : public Component {
+    TILT_COMPONENT(MeshRenderer)
+public:
+    // Shape and measurements: for a strip, profile holds x, y pairs of the top edge, size.y is the
+    // thickness below it and size.z the width; sphere, cylinder and capsule use size.x as diameter.
+    ShapeDesc mesh;
+    glm::vec4 color{1.0f};       // RGBA 0..1 as seen on screen; alpha below 1 draws it see-through
+    std::string texture;         // PNG path under the asset folder; "" = colour only
+    float glossiness = 0.3f;     // 0 (matte) .. 1 (shiny highlight)
+    bool castShadows = true;
+    bool isStatic = false;       // merged into a level batch; must not move once live
+
+    void fields(FieldVisitor& v) override {
+        v.field("shape", mesh.shape);
+        v.field("size", mesh.size);
+        v.field("segments", mesh.segments);
+        v.field("profile", mesh.profile);
+        v.field("uvScale", mesh.uvScale);
+        v.field("color", color);
+        v.field("texture", texture);
+        v.field("glossiness", glossiness);
+        v.field("castShadows", castShadows);
+        v.field("isStatic", isStatic);
+    }
+};
+
+}  // namespace engine::render

@@ -1,0 +1,88 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine::render {
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::releaseGl() {
+    renderer_.reset();
+    surface_ = {};
+}
+
+DrawList RenderSystem::collect() const {
+    DrawList list;
+    list.time = static_cast<float>(engine_.time.time);
+    for (const auto& object : engine_.world.objects()) {
+        if (!object->activeInHierarchy() || object->destroyPending()) continue;
+        for (const auto& c : object->components()) {
+            if (!c->isLive()) continue;
+            Component* p = c.get();
+            if (auto* r = dynamic_cast<MeshRenderer*>(p)) list.renderers.push_back(r);
+            else if (auto* e = dynamic_cast<ParticleEmitter*>(p)) list.emitters.push_back(e);
+            else if (auto* cam = dynamic_cast<Camera*>(p)) list.cameras.push_back(cam);
+            else if (auto* light = dynamic_cast<Light*>(p)) list.light = list.light ? list.light : light;
+            else if (auto* s = dynamic_cast<RenderSettings*>(p)) list.settings = list.settings ? list.settings : s;
+        }
+    }
+    // Stable, so cameras of equal depth draw in creation order.
+    std::stable_sort(list.cameras.begin(), list.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return list;
+}
+
+Camera* RenderSystem::mainCamera() const {
+    DrawList list = collect();
+    return list.cameras.empty() ? nullptr : const_cast<Camera*>(list.cameras.back());
+}
+
+void RenderSystem::afterLateUpdate() {
+    const float dt = engine_.time.deltaTime;
+    // Copied first: an animation may switch objects on or off, which must not upset the walk.
+    std::vector<std::weak_ptr<Component>> moving;
+    for (const auto& object : engine_.world.objects())
+        for (const auto& c : object->components())
+            if (c->isLive() && (dynamic_cast<ParticleEmitter*>(c.get()) || dynamic_cast<AnimationPlayer*>(c.get())))
+                moving.push_back(c);
+    for (const auto& weak : moving) {
+        auto c = weak.lock();
+        if (!c || !c->isLive()) continue;
+        if (auto* e = dynamic_cast<ParticleEmitter*>(c.get())) e->simulate(dt);
+        else if (auto* a = dynamic_cast<AnimationPlayer*>(c.get())) a->advance(dt);
+    }
+}
+
+void RenderSystem::draw() {
+    if (!drawing()) return;
+    if (!renderer_) renderer_ = std::make_unique<SceneRenderer>(assetRoot_, engine_.log);
+    renderer_->render(collect(), surface_);
+}
+
+void registerTypes(TypeRegistry& types) {
+    types.add<Camera>();
+    types.add<Light>();
+    types.add<MeshRenderer>();
+    types.add<SkyMaterial>();
+    types.add<RenderSettings>();
+    auto& emitter = types.add<ParticleEmitter>();
+    TypeRegistry::method(emitter, "play", &ParticleEmitter::play);
+    TypeRegistry::method(emitter, "stop", &ParticleEmitter::stop);
+    TypeRegistry::method(emitter, "emit", &ParticleEmitter::emit);
+    auto& player = types.add<AnimationPlayer>();
+    TypeRegistry::method(player, "stop", &AnimationPlayer::stop);
+    types.add<AnimationTrack>();
+}
+
+}  // namespace engine::render

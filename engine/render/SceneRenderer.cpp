@@ -1,0 +1,255 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Color.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shaders.h"
+
+namespace engine::render {
+
+struct SceneRenderer::Lighting {
+    glm::mat4 viewProj{1.0f};
+    glm::mat4 lightViewProj{1.0f};
+    glm::vec3 eye{0.0f}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+    glm::vec3 lightDir{0, -1, 0}, lightColor{0.0f};
+    glm::vec3 skyAmbient{0.0f}, groundAmbient{0.0f};
+    glm::vec3 fogColor{0.0f};
+    glm::vec2 fog{0, 0};
+    float shadowStrength = 0;
+    float shadowTexel = 0;
+    SkyLook sky{};
+};
+
+SceneRenderer::SceneRenderer(const std::string& assetRoot, Log& log)
+    : log_(log),
+      textures_(assetRoot, log),
+      meshes_(log),
+      lit_("lit", shaders::kLitVertex, shaders::kLitFragment),
+      shadow_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
+      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
+      particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment) {
+    glGenVertexArrays(1, &emptyVao_);
+}
+
+SceneRenderer::~SceneRenderer() { glDeleteVertexArrays(1, &emptyVao_); }
+
+GpuMesh* SceneRenderer::meshOf(const MeshRenderer& r) {
+    auto it = meshOf_.find(&r);
+    if (it != meshOf_.end() && it->second.desc == r.mesh) return it->second.mesh;
+    GpuMesh* mesh = meshes_.gpu(r.mesh);
+    meshOf_[&r] = {r.mesh, mesh};
+    return mesh;
+}
+
+void SceneRenderer::gather(const DrawList& list) {
+    for (auto& [key, instances] : opaque_) instances.clear();
+    for (auto& [key, instances] : transparent_) instances.clear();
+    statics_.clear();
+    // Forget meshes of renderers that are gone (a pointer may be reused by a new renderer; the
+    // shape check in meshOf covers that).
+    if (meshOf_.size() > list.renderers.size() * 2 + 64) meshOf_.clear();
+    for (const MeshRenderer* r : list.renderers) {
+        const bool seeThrough = r->color.a < 0.999f;
+        if (r->isStatic && !seeThrough) {
+            statics_.push_back(r);
+            continue;
+        }
+        GpuMesh* mesh = meshOf(*r);
+        if (!mesh) continue;
+        const GLuint texture = r->texture.empty() ? 0 : textures_.get(r->texture);
+        auto& groups = seeThrough ? transparent_ : opaque_;
+        groups[{mesh, texture, r->castShadows}].push_back(
+            {r->transform().worldMatrix(), toLinear(r->color), {std::clamp(r->glossiness, 0.0f, 1.0f), 0, 0, 0}});
+    }
+    std::erase_if(opaque_, [](const auto& g) { return g.second.empty(); });
+    std::erase_if(transparent_, [](const auto& g) { return g.second.empty(); });
+    staticBatch_.update(statics_, meshes_);
+}
+
+void SceneRenderer::bindTexture(GLuint texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1f(lit_.uniform("uUseTexture"), texture ? 1.0f : 0.0f);
+}
+
+void SceneRenderer::drawShadows(const glm::mat4& lightViewProj) {
+    shadow_.use();
+    glUniformMatrix4fv(shadow_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);  // thin and one-sided shapes cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    for (const auto& b : staticBatch_.batches())
+        if (b.castShadows) b.mesh->drawOnce({}), ++drawCalls_;
+    for (const auto& [key, instances] : opaque_)
+        if (key.castShadows) key.mesh->drawInstances(instances), ++drawCalls_;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::setLitUniforms(const Lighting& l) {
+    lit_.use();
+    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(l.viewProj));
+    glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(l.lightViewProj));
+    glUniform3fv(lit_.uniform("uLightDir"), 1, glm::value_ptr(l.lightDir));
+    glUniform3fv(lit_.uniform("uLightColor"), 1, glm::value_ptr(l.lightColor));
+    glUniform3fv(lit_.uniform("uSkyColor"), 1, glm::value_ptr(l.skyAmbient));
+    glUniform3fv(lit_.uniform("uGroundColor"), 1, glm::value_ptr(l.groundAmbient));
+    glUniform3fv(lit_.uniform("uCameraPos"), 1, glm::value_ptr(l.eye));
+    glUniform3fv(lit_.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
+    glUniform2fv(lit_.uniform("uFog"), 1, glm::value_ptr(l.fog));
+    glUniform1f(lit_.uniform("uShadowStrength"), l.shadowStrength);
+    glUniform2f(lit_.uniform("uShadowTexel"), l.shadowTexel, l.shadowTexel);
+    glUniform1i(lit_.uniform("uTexture"), 0);
+    glUniform1i(lit_.uniform("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+}
+
+void SceneRenderer::drawOpaque(const Lighting& l) {
+    setLitUniforms(l);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const auto& b : staticBatch_.batches()) {
+        bindTexture(b.texture.empty() ? 0 : textures_.get(b.texture));
+        b.mesh->drawOnce({glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}});
+        ++drawCalls_;
+    }
+    for (const auto& [key, instances] : opaque_) {
+        bindTexture(key.texture);
+        key.mesh->drawInstances(instances);
+        ++drawCalls_;
+    }
+}
+
+void SceneRenderer::drawTransparent(const Lighting& l) {
+    if (transparent_.empty()) return;
+    setLitUniforms(l);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto& [key, instances] : transparent_) {
+        bindTexture(key.texture);
+        key.mesh->drawInstances(instances);
+        ++drawCalls_;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::render(const DrawList& list, const Surface& surface) {
+    drawCalls_ = 0;
+    if (surface.width <= 0 || surface.height <= 0) return;
+    gather(list);
+
+    Lighting l;
+    l.sky = list.settings && list.settings->skybox ? list.settings->skybox->look() : SkyMaterial().look();
+    const float ambient = (list.settings ? std::max(0.0f, list.settings->ambientIntensity) : 1.0f) * 0.55f;
+    l.skyAmbient = (toLinear(l.sky.zenith) * 0.5f + toLinear(l.sky.horizon) * 0.5f) * ambient;
+    l.groundAmbient = toLinear(l.sky.ground) * ambient;
+    l.fogColor = toLinear(l.sky.horizon);
+    if (list.settings) {
+        if (list.settings->fogColor.a > 0) l.fogColor = toLinear(glm::vec3(list.settings->fogColor));
+        l.fog = {list.settings->fogStart, list.settings->fogEnd};
+    }
+    if (list.light) {
+        l.lightDir = glm::normalize(list.light->transform().forward());
+        l.lightColor = toLinear(list.light->color) * std::clamp(list.light->intensity, 0.0f, 8.0f);
+    }
+
+    for (const Camera* camera : list.cameras) {
+        const Transform& t = camera->transform();
+        l.eye = t.position();
+        l.forward = glm::normalize(t.forward());
+        l.right = glm::normalize(t.right());
+        l.up = glm::normalize(t.up());
+        const glm::vec4 vp = glm::clamp(camera->viewport, glm::vec4(0), glm::vec4(1));
+        const int x = static_cast<int>(vp.x * static_cast<float>(surface.width));
+        const int y = static_cast<int>(vp.y * static_cast<float>(surface.height));
+        const int w = std::max(1, static_cast<int>(vp.z * static_cast<float>(surface.width)));
+        const int h = std::max(1, static_cast<int>(vp.w * static_cast<float>(surface.height)));
+        const glm::mat4 view = camera->view();
+        const glm::mat4 projection = camera->projection(static_cast<float>(w) / static_cast<float>(h));
+        l.viewProj = projection * view;
+
+        l.shadowStrength = 0;
+        if (list.light && list.light->shadows && list.light->shadowStrength > 0) {
+            l.lightViewProj = shadowMap_.begin(list.light->shadowResolution, l.lightDir, l.eye, l.forward,
+                                               list.light->shadowDistance);
+            drawShadows(l.lightViewProj);
+            l.shadowStrength = std::clamp(list.light->shadowStrength, 0.0f, 1.0f);
+            l.shadowTexel = shadowMap_.texelSize();
+        }
+
+        glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+        glViewport(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(camera->clearToSky ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+
+        drawOpaque(l);
+        if (camera->clearToSky) {
+            // Last of the solid things, so the sky is only shaded where nothing covers it.
+            sky_.use();
+            const glm::mat4 inverse = glm::inverse(l.viewProj);
+            glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
+            glUniform3fv(sky_.uniform("uZenith"), 1, glm::value_ptr(toLinear(l.sky.zenith)));
+            glUniform3fv(sky_.uniform("uHorizon"), 1, glm::value_ptr(toLinear(l.sky.horizon)));
+            glUniform3fv(sky_.uniform("uGround"), 1, glm::value_ptr(toLinear(l.sky.ground)));
+            glUniform3fv(sky_.uniform("uSunDir"), 1, glm::value_ptr(l.sky.sunDirection));
+            glUniform3fv(sky_.uniform("uSunColor"), 1, glm::value_ptr(toLinear(l.sky.sunColor)));
+            glUniform1f(sky_.uniform("uSunSize"), l.sky.sunSize);
+            glUniform1f(sky_.uniform("uGlow"), l.sky.glow);
+            glUniform1f(sky_.uniform("uClouds"), l.sky.clouds);
+            glUniform1f(sky_.uniform("uStars"), l.sky.stars);
+            glUniform1f(sky_.uniform("uTime"), list.time);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++drawCalls_;
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+        }
+        drawTransparent(l);
+
+        particle_.use();
+        glUniformMatrix4fv(particle_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(l.viewProj));
+        glUniform3fv(particle_.uniform("uCameraRight"), 1, glm::value_ptr(l.right));
+        glUniform3fv(particle_.uniform("uCameraUp"), 1, glm::value_ptr(l.up));
+        glUniform3fv(particle_.uniform("uCameraPos"), 1, glm::value_ptr(l.eye));
+        glUniform3fv(particle_.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
+        glUniform2fv(particle_.uniform("uFog"), 1, glm::value_ptr(l.fog));
+        glDisable(GL_CULL_FACE);
+        particles_.draw(list.emitters, l.eye, l.forward);
+        ++drawCalls_;
+    }
+
+    // Leave a plain state for whatever draws next (the UI), on the same target.
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    glViewport(0, 0, surface.width, surface.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,98 @@
+#pragma once
+// Draws the gathered world for each camera: the sun's shadow map, lit meshes (static batches and
+// instanced groups), the sky, see-through meshes and particles. Needs a current GL context for its
+// whole life.
+#include <epoxy/gl.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/GlProgram.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/ParticleBatch.h"
+#include "engine/render/ShadowMap.h"
+#include "engine/render/StaticBatch.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+class Log;
+}
+
+namespace engine::render {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleEmitter;
+class RenderSettings;
+
+// What one frame draws, gathered from the live components.
+struct DrawList {
+    std::vector<const Camera*> cameras;  // in drawing order
+    const Light* light = nullptr;
+    const RenderSettings* settings = nullptr;
+    std::vector<const MeshRenderer*> renderers;
+    std::vector<const ParticleEmitter*> emitters;
+    float time = 0;  // game seconds, for drifting clouds
+};
+
+// Where drawing goes: a framebuffer (0 = the window's) of the given size in pixels.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    GLuint framebuffer = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer(const std::string& assetRoot, Log& log);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    void render(const DrawList& list, const Surface& surface);
+    int drawCalls() const { return drawCalls_; }  // in the last frame
+
+private:
+    struct GroupKey {
+        GpuMesh* mesh;
+        GLuint texture;
+        bool castShadows;
+        bool operator<(const GroupKey& o) const {
+            return std::tie(mesh, texture, castShadows) < std::tie(o.mesh, o.texture, o.castShadows);
+        }
+    };
+    using Groups = std::map<GroupKey, std::vector<Instance>>;
+    struct Lighting;
+
+    void gather(const DrawList& list);
+    GpuMesh* meshOf(const MeshRenderer& r);
+    void drawShadows(const glm::mat4& lightViewProj);
+    void drawOpaque(const Lighting& lighting);
+    void drawTransparent(const Lighting& lighting);
+    void setLitUniforms(const Lighting& lighting);
+    void bindTexture(GLuint texture);
+
+    Log& log_;
+    TextureCache textures_;
+    MeshLibrary meshes_;
+    GlProgram lit_, shadow_, sky_, particle_;
+    ShadowMap shadowMap_;
+    StaticBatch staticBatch_;
+    ParticleBatch particles_;
+    GLuint emptyVao_ = 0;
+    Groups opaque_, transparent_;
+    std::vector<const MeshRenderer*> statics_;
+    struct CachedMesh {
+        ShapeDesc desc;
+        GpuMesh* mesh;
+    };
+    std::unordered_map<const MeshRenderer*, CachedMesh> meshOf_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine::render

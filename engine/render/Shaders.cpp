@@ -1,0 +1,217 @@
+// Colours reach these shaders in linear light; each program writes display (gamma-encoded) colour.
+#include "engine/render/Shaders.h"
+
+namespace engine::render::shaders {
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iMaterial;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLightPos;
+out float vGloss;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv;
+    vColor = aColor * iColor;
+    vGloss = iMaterial.x;
+    vLightPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLightPos;
+in float vGloss;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+uniform sampler2D uTexture;
+uniform float uUseTexture;
+layout(location = 0) out vec4 fragColor;
+
+float lightVisibility(float ndl) {
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (uShadowStrength <= 0.0 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+    float bias = mix(0.0025, 0.0006, ndl);
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    return mix(1.0, lit * 0.25, uShadowStrength);
+}
+
+void main() {
+    vec4 base = vColor;
+    if (uUseTexture > 0.5) base *= texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toLight = -uLightDir;
+    float ndl = max(dot(n, toLight), 0.0);
+    float visible = ndl > 0.0 ? lightVisibility(ndl) : 1.0;
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    vec3 halfway = normalize(toLight + toEye);
+    float spec = pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, vGloss)) * vGloss * step(0.0, ndl);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
+    vec3 color = base.rgb * (ambient * (1.0 + rim) + uLightColor * ndl * visible) + uLightColor * spec * visible;
+    if (uFog.y > uFog.x) {
+        float f = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
+    }
+    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vNdc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+uniform float uGlow;
+uniform float uClouds;
+uniform float uStars;
+uniform float uTime;
+layout(location = 0) out vec4 fragColor;
+
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+float fbm(vec2 p) {
+    float sum = 0.0;
+    float amp = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        sum += noise(p) * amp;
+        p = p * 2.03 + vec2(1.7, 9.2);
+        amp *= 0.5;
+    }
+    return sum;
+}
+
+void main() {
+    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    float h = dir.y;
+    vec3 color = h >= 0.0 ? mix(uHorizon, uZenith, pow(smoothstep(0.0, 1.0, h), 0.6))
+                          : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -h));
+    float sun = max(dot(dir, uSunDir), 0.0);
+    color += uSunColor * uGlow * (0.35 * pow(sun, 6.0) + 0.6 * pow(sun, 90.0));
+    color += uHorizon * uGlow * 0.25 * exp(-abs(h) * 12.0);
+    if (h > 0.0) {
+        vec2 plane = dir.xz / (h + 0.12);
+        float n = fbm(plane * 1.4 + vec2(uTime * 0.01, 0.0));
+        float cover = smoothstep(1.0 - uClouds, 1.0 - uClouds + 0.35, n) * smoothstep(0.0, 0.12, h);
+        vec3 cloud = mix(uHorizon * 1.05, vec3(1.0), 0.55) * mix(vec3(1.0), uSunColor, 0.35);
+        cloud *= 0.82 + 0.3 * smoothstep(0.3, 0.9, n);
+        color = mix(color, cloud, cover * 0.9);
+        vec2 cell = floor(vec2(atan(dir.z, dir.x), asin(clamp(h, -1.0, 1.0))) * 180.0);
+        float star = step(0.9975, hash(cell)) * hash(cell + 7.0);
+        color += vec3(star) * uStars * smoothstep(0.05, 0.3, h) * (1.0 - cover);
+    }
+    float disc = smoothstep(1.0 - uSunSize * 1.15, 1.0 - uSunSize, dot(dir, uSunDir));
+    color = mix(color, uSunColor * 1.4, disc * smoothstep(-0.02, 0.02, h));
+    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec4 iPositionSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vCorner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vec3 world = iPositionSize.xyz + (uCameraRight * vCorner.x + uCameraUp * vCorner.y) * iPositionSize.w * 0.5;
+    vColor = iColor;
+    vWorld = world;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float alpha = vColor.a * (1.0 - smoothstep(0.35, 1.0, r));
+    if (alpha <= 0.003) discard;
+    vec3 color = vColor.rgb;
+    if (uFog.y > uFog.x) color = mix(color, uFogColor, clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
+    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+}
+)";
+
+}  // namespace engine::render::shaders

@@ -1,0 +1,24 @@
+#pragma once
+// The GLSL bodies of the renderer's programs (without the version line; see GlProgram).
+namespace engine::render::shaders {
+
+// Vertex inputs shared by the lit and shadow programs.
+enum Attribute : unsigned {
+    kPosition = 0, kNormal = 1, kUv = 2, kColor = 3,
+    kModel0 = 4,              // four columns of the model matrix, per instance: 4..7
+    kInstanceColor = 8,       // per instance
+    kInstanceMaterial = 9,    // per instance: glossiness, 0, 0, 0
+    kParticle = 0,            // particle program: position xyz, size
+    kParticleColor = 1,
+};
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+
+}  // namespace engine::render::shaders

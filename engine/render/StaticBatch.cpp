@@ -1,0 +1,32 @@
+#include "engine/render/StaticBatch.h"
+
+#include <map>
+#include <tuple>
+
+#include "engine/core/Transform.h"
+#include "engine/render/Color.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine::render {
+
+void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLibrary& meshes) {
+    std::vector<std::pair<const MeshRenderer*, std::uint64_t>> signature;
+    signature.reserve(statics.size());
+    for (const MeshRenderer* r : statics) signature.emplace_back(r, r->transform().worldVersion());
+    if (signature == signature_) return;
+    signature_ = std::move(signature);
+
+    std::map<std::tuple<std::string, bool, float>, MeshData> merged;
+    for (const MeshRenderer* r : statics) {
+        const MeshData* mesh = meshes.data(r->mesh);
+        if (!mesh) continue;
+        merged[{r->texture, r->castShadows, r->glossiness}].append(*mesh, r->transform().worldMatrix(),
+                                                                   toLinear(r->color));
+    }
+    batches_.clear();
+    for (auto& [key, data] : merged)
+        batches_.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), std::make_unique<GpuMesh>(data)});
+}
+
+}  // namespace engine::render

@@ -1,0 +1,36 @@
+#pragma once
+// Level geometry that does not move, merged into a few big meshes (one per texture, glossiness and
+// shadow setting), so a whole track costs a handful of draw calls. Rebuilt when the set of static
+// renderers changes or one of them moves.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/GpuMesh.h"
+
+namespace engine::render {
+
+class MeshRenderer;
+class MeshLibrary;
+
+class StaticBatch {
+public:
+    struct Batch {
+        std::string texture;
+        bool castShadows = true;
+        float glossiness = 0;
+        std::unique_ptr<GpuMesh> mesh;
+    };
+
+    // Brings the batches up to date with `statics` (live, opaque, static renderers).
+    void update(const std::vector<const MeshRenderer*>& statics, MeshLibrary& meshes);
+    const std::vector<Batch>& batches() const { return batches_; }
+
+private:
+    std::vector<std::pair<const MeshRenderer*, std::uint64_t>> signature_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace engine::render

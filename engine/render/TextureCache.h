@@ -1,0 +1,29 @@
+#pragma once
+// Textures read from PNG files under the asset folder, uploaded once and shared by path.
+#include <epoxy/gl.h>
+#include <map>
+#include <string>
+
+namespace engine {
+class Log;
+}
+
+namespace engine::render {
+
+class TextureCache {
+public:
+    TextureCache(std::string assetRoot, Log& log) : root_(std::move(assetRoot)), log_(log) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The texture at `path` (relative to the asset folder), 0 when it cannot be read (logged once).
+    GLuint get(const std::string& path);
+
+private:
+    std::string root_;
+    Log& log_;
+    std::map<std::string, GLuint> textures_;
+};
+
+}  // namespace engine::render
