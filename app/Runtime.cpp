@@ -5,8 +5,8 @@
 
 #include "app/DataDir.h"
 #include "app/Dump.h"
+#include "app/Registration.h"
 #include "app/Scenes.h"
-#include "game/GameTypes.h"
 
 namespace app {
 
@@ -37,7 +37,7 @@ Runtime::Runtime(const RunOptions& options) : options_(options) {
     engine.addSystem(analytics);
     engine.addSystem(platform);
 
-    game::registerTypes(engine);
+    registerTypes(engine);
     registerScenes(engine, assetsDir());
     if (!engine.scenes.load(options.scene)) {
         std::string known;

@@ -211,41 +211,35 @@ private:
     std::vector<PendingRef> refs_;
 };
 
-}  // namespace
-
-void loadScene(World& world, const std::string& path) {
-    Problems problems;
+// Builds the scene dormant: nothing of it is live yet. Returns its root objects.
+std::vector<GameObject*> buildDormant(World& world, const std::string& path, Problems& problems) {
     SceneBuilder builder(world, problems);
-    // Nothing goes live until every field and reference is set.
     world.holdArrivals();
     try {
         builder.build(path);
     } catch (const DataError& e) {
         problems.add(e.what());
     }
+    return builder.roots;
+}
+
+}  // namespace
+
+void loadScene(World& world, const std::string& path) {
+    Problems problems;
+    const auto roots = buildDormant(world, path, problems);
     if (!problems.empty())
-        for (GameObject* root : builder.roots) world.destroyImmediate(*root);
+        for (GameObject* root : roots) world.destroyImmediate(*root);
+    // Nothing goes live until every field and reference is set.
     world.releaseArrivals();
     problems.throwIfAny();
 }
 
 std::vector<std::string> checkScene(World& scratch, const std::string& path) {
-    try {
-        loadScene(scratch, path);
-    } catch (const DataError& e) {
-        std::vector<std::string> lines;
-        std::string text = e.what();
-        std::size_t from = 0;
-        while (from <= text.size()) {
-            const std::size_t nl = text.find('\n', from);
-            lines.push_back(text.substr(from, nl - from));
-            if (nl == std::string::npos) break;
-            from = nl + 1;
-        }
-        return lines;
-    }
-    scratch.clear();
-    return {};
+    Problems problems;
+    for (GameObject* root : buildDormant(scratch, path, problems)) scratch.destroyImmediate(*root);
+    scratch.releaseArrivals();
+    return problems.messages();
 }
 
 }  // namespace engine::content

@@ -15,6 +15,7 @@
 // A reference field holds the path of an object from a root of the scene ("Bike/Body"), or from
 // the root of the referring object ("~/Body"); the field's type picks the component on it.
 #include <string>
+#include <vector>
 
 #include "engine/content/DataFile.h"
 
@@ -31,7 +32,8 @@ inline constexpr int kSceneFormat = 1;
 // the scene stays in the world and one DataError lists them all.
 void loadScene(World& world, const std::string& path);
 
-// Checks a scene file without keeping anything: the list of problems, empty when it is sound.
+// Checks a scene file without bringing anything of it to life or keeping it: the list of problems,
+// empty when it is sound.
 std::vector<std::string> checkScene(World& scratch, const std::string& path);
 
 }  // namespace engine::content
