@@ -1,0 +1,21 @@
+#pragma once
+// The game's sounds, made by code rather than shipped as files: each clip is synthesised once, on
+// first use, as mono 16-bit samples. Names: engine (a seamless loop), impact, bones, crowd (a
+// seamless loop), boost, blast, glass, wood, fall, jingle, click.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine::audio {
+
+struct ClipData {
+    int sampleRate = 22050;            // samples per second
+    std::vector<std::int16_t> samples; // mono
+    float seconds() const { return static_cast<float>(samples.size()) / static_cast<float>(sampleRate); }
+};
+
+// The clip of that name, made on the first call; null for a name the synthesiser does not know.
+const ClipData* synthesize(const std::string& name);
+std::vector<std::string> clipNames();
+
+}  // namespace engine::audio

@@ -1,0 +1,186 @@
+#include "engine/input/Input.h"
+
+#include <SDL_keyboard.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine::input {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+constexpr float kAxisHeld = 0.5f;  // an axis pushed this far counts as a held button
+
+}  // namespace
+
+Input::~Input() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+}
+
+void Input::setScreenSize(int width, int height) { screen_ = {std::max(width, 1), std::max(height, 1)}; }
+
+glm::vec2 Input::fromTop(float x, float y) const { return {x, static_cast<float>(screen_.y) - y}; }
+
+void Input::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!e.key.repeat) setKey(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+    // Touches also arrive as mouse events from SDL; those are skipped, the finger events count.
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) fingerMove(kMouseFinger, fromTop(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN) fingerDown(kMouseFinger, fromTop(e.button.x, e.button.y));
+        else fingerUp(kMouseFinger, fromTop(e.button.x, e.button.y));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const glm::vec2 p = fromTop(e.tfinger.x * screen_.x, e.tfinger.y * screen_.y);
+        const int finger = fingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (finger < 0) break;
+        if (e.type == SDL_FINGERDOWN) fingerDown(finger, p);
+        else if (e.type == SDL_FINGERMOTION) fingerMove(finger, p);
+        else {
+            fingerUp(finger, p);
+            touchIds_.erase(e.tfinger.fingerId);
+        }
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+            SDL_GameControllerClose(it->second);
+            pads_.erase(it);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (const char* name = SDL_GameControllerGetStringForButton(
+                static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) padButtons_.insert(name);
+            else padButtons_.erase(name);
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
+            padAxes_[name] = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+int Input::fingerFor(SDL_FingerID id, bool create) {
+    if (auto it = touchIds_.find(id); it != touchIds_.end()) return it->second;
+    if (!create) return -1;
+    return touchIds_[id] = nextTouchId_++;
+}
+
+void Input::setKey(const std::string& name, bool down) {
+    if (down) keys_.insert(lower(name));
+    else keys_.erase(lower(name));
+}
+
+bool Input::key(const std::string& name) const { return keys_.count(lower(name)) > 0; }
+
+bool Input::gamepad(const std::string& name) const {
+    if (!name.empty() && (name.back() == '+' || name.back() == '-')) {
+        auto it = padAxes_.find(name.substr(0, name.size() - 1));
+        if (it == padAxes_.end()) return false;
+        return name.back() == '+' ? it->second > kAxisHeld : it->second < -kAxisHeld;
+    }
+    return padButtons_.count(name) > 0;
+}
+
+bool Input::held(const std::string& control) const {
+    constexpr std::string_view pad = "pad:";
+    if (control.rfind(pad, 0) == 0) return gamepad(control.substr(pad.size()));
+    return key(control);
+}
+
+float Input::axis(const std::string& name) const {
+    if (name == "Mouse X") return pointerDelta_.x;
+    if (name == "Mouse Y") return pointerDelta_.y;
+    return 0;
+}
+
+bool Input::accepts(int finger) const {
+    if (multiTouchEnabled || fingersDown_.empty()) return true;
+    return fingersDown_.count(finger) > 0;
+}
+
+void Input::fingerDown(int finger, glm::vec2 position) {
+    if (fingersDown_.count(finger) || !accepts(finger)) return;
+    fingersDown_.insert(finger);
+    if (finger == kMouseFinger) {
+        pointerMoved_ += position - pointer_;
+        pointer_ = position;
+    } else {
+        fingers_[finger] = Finger{position, {0, 0}, true, false};
+    }
+    events_.push_back({PointerEvent::Kind::Down, finger, position});
+}
+
+void Input::fingerMove(int finger, glm::vec2 position) {
+    if (finger == kMouseFinger) {
+        pointerMoved_ += position - pointer_;
+        pointer_ = position;
+        events_.push_back({PointerEvent::Kind::Move, finger, position});
+        return;
+    }
+    auto it = fingers_.find(finger);
+    if (it == fingers_.end() || it->second.ended) return;
+    it->second.moved += position - it->second.position;
+    it->second.position = position;
+    events_.push_back({PointerEvent::Kind::Move, finger, position});
+}
+
+void Input::fingerUp(int finger, glm::vec2 position) {
+    if (!fingersDown_.erase(finger)) return;
+    if (finger == kMouseFinger) {
+        pointerMoved_ += position - pointer_;
+        pointer_ = position;
+    } else if (auto it = fingers_.find(finger); it != fingers_.end()) {
+        it->second.moved += position - it->second.position;
+        it->second.position = position;
+        it->second.ended = true;
+    }
+    events_.push_back({PointerEvent::Kind::Up, finger, position});
+}
+
+std::vector<PointerEvent> Input::takePointerEvents() { return std::exchange(events_, {}); }
+
+void Input::beforeFixedSteps() {
+    pointerDelta_ = std::exchange(pointerMoved_, glm::vec2{0});
+    touches_.clear();
+    for (auto it = fingers_.begin(); it != fingers_.end();) {
+        Finger& f = it->second;
+        Touch t;
+        t.fingerId = it->first;
+        t.position = f.position;
+        t.deltaPosition = f.moved;
+        t.phase = f.ended ? Touch::Phase::Ended
+                : f.began ? Touch::Phase::Began
+                : f.moved != glm::vec2{0} ? Touch::Phase::Moved
+                : Touch::Phase::Stationary;
+        touches_.push_back(t);
+        f.moved = {0, 0};
+        f.began = false;
+        it = f.ended ? fingers_.erase(it) : std::next(it);
+    }
+}
+
+}  // namespace engine::input

@@ -1,0 +1,113 @@
+#pragma once
+// The player's devices as the scripts see them: held keys, the pointer and its movement axes,
+// touches with their movement since the last frame, and game controllers.
+//
+// Screen positions here are in window pixels with the origin at the bottom-left corner, y up (the
+// UI converts to its own top-left coordinates). Events arrive between frames through handleEvent,
+// or from scripted input through the setters; what a frame reads is latched at the start of its
+// fixed steps (beforeFixedSteps), so every script of one frame sees the same movement and touches.
+#include <SDL_events.h>
+#include <SDL_gamecontroller.h>
+
+#include <glm/vec2.hpp>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace engine::input {
+
+struct Touch {
+    enum class Phase { Began, Moved, Stationary, Ended };
+    int fingerId = 0;              // stable while the finger is down; the mouse is never a touch
+    glm::vec2 position{0};         // window pixels, bottom-left origin
+    glm::vec2 deltaPosition{0};    // pixels moved since the last frame, y up
+    Phase phase = Phase::Began;
+};
+
+// One press, move or release of a finger for the UI; the mouse is finger kMouseFinger.
+struct PointerEvent {
+    enum class Kind { Down, Move, Up };
+    Kind kind = Kind::Down;
+    int finger = 0;
+    glm::vec2 position{0};  // window pixels, bottom-left origin
+};
+
+inline constexpr int kMouseFinger = 0;
+
+class Input : public EngineSystem {
+public:
+    Input() = default;
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Feeds one SDL event (keys, mouse, touch, controllers); other events are ignored.
+    void handleEvent(const SDL_Event& event);
+    // The window size in pixels, for touch positions (SDL reports them as fractions of it).
+    void setScreenSize(int width, int height);
+    glm::ivec2 screenSize() const { return screen_; }
+
+    // Keys by SDL key name ("Left", "W", "Space", "Escape"), case-insensitive; held now.
+    bool key(const std::string& name) const;
+    // A key going down or up as if typed: the path of scripted input and of SDL key events.
+    void setKey(const std::string& name, bool down);
+    // A controller button or axis by SDL name, on any controller: "a", "dpleft", "start" are
+    // buttons; "triggerright+" / "leftx-" are an axis pushed past half way in that direction.
+    bool gamepad(const std::string& name) const;
+    // A key name, or a controller name prefixed "pad:" ("pad:a"): held now.
+    bool held(const std::string& control) const;
+
+    // The pointer (mouse, or the first finger when the mouse is a finger): window pixels.
+    glm::vec2 pointerPosition() const { return pointer_; }
+    bool pointerDown() const { return fingersDown_.count(kMouseFinger) > 0; }
+    // "Mouse X", "Mouse Y": pixels the pointer moved during the last frame (y up); 0 for others.
+    float axis(const std::string& name) const;
+
+    // Touches of this frame; ended touches appear once, with phase Ended.
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // When off, only the first finger down is seen; later fingers are ignored until it lifts.
+    bool multiTouchEnabled = true;
+
+    // The pointer path shared by mouse, touch and scripted drags.
+    void fingerDown(int finger, glm::vec2 position);
+    void fingerMove(int finger, glm::vec2 position);
+    void fingerUp(int finger, glm::vec2 position);
+    // The pointer events since the last call, in order (the UI takes them once a frame).
+    std::vector<PointerEvent> takePointerEvents();
+
+    // Latches this frame's movement and touches.
+    void beforeFixedSteps() override;
+
+private:
+    struct Finger {
+        glm::vec2 position{0};
+        glm::vec2 moved{0};  // since the last latch
+        bool began = true;
+        bool ended = false;
+    };
+    int fingerFor(SDL_FingerID id, bool create);
+    glm::vec2 fromTop(float x, float y) const;  // window pixels, top-left origin → ours
+    bool accepts(int finger) const;
+
+    std::set<std::string> keys_;  // lower-case SDL key names
+    std::set<std::string> padButtons_;
+    std::map<std::string, float> padAxes_;  // -1..1
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+
+    glm::ivec2 screen_{1280, 720};
+    glm::vec2 pointer_{0};
+    glm::vec2 pointerMoved_{0};   // since the last latch
+    glm::vec2 pointerDelta_{0};   // the last frame's
+    std::map<int, Finger> fingers_;  // touches only
+    std::set<int> fingersDown_;      // every finger down, mouse included
+    std::map<SDL_FingerID, int> touchIds_;
+    int nextTouchId_ = 1;
+    std::vector<Touch> touches_;
+    std::vector<PointerEvent> events_;
+};
+
+}  // namespace engine::input

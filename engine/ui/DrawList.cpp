@@ -1,0 +1,100 @@
+#include "engine/ui/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+
+#include "engine/ui/Font.h"
+
+namespace engine::ui {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// A shape that covers a triangle entirely: the rounded-rectangle test always passes inside it.
+constexpr glm::vec4 kSolidShape{0, 0, 1e6f, 1e6f};
+
+Rect boundsOf(std::initializer_list<glm::vec2> points) {
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    for (glm::vec2 p : points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+void DrawList::add(const UiVertex& v, const FontAtlas* atlas) {
+    const bool needsNew = batches_.empty() || (atlas && batches_.back().atlas && batches_.back().atlas != atlas);
+    if (needsNew) batches_.push_back({atlas, vertices_.size(), 0});
+    if (atlas) batches_.back().atlas = atlas;
+    vertices_.push_back(v);
+    ++batches_.back().count;
+}
+
+void DrawList::roundedRect(const Rect& r, const glm::vec4& color, float radius, float softness,
+                           const Component* source) {
+    if (r.z <= 0 || r.w <= 0 || color.a <= 0) return;
+    const glm::vec2 half{r.z * 0.5f, r.w * 0.5f};
+    radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    softness = std::max(softness, 1.0f);
+    // The quad reaches past the rectangle by the softness so a blurred edge is not cut off.
+    const float pad = softness;
+    const glm::vec2 c = centre(r);
+    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    UiVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 offset = corners[i] * (half + pad);
+        v[i] = {c + offset, {0, 0}, color, {offset.x, offset.y, half.x, half.y}, {radius, softness, 0, 0}};
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) add(v[i], nullptr);
+    shapes_.push_back({DrawnShape::Kind::Rect, r, color, source, {}});
+}
+
+void DrawList::solidTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color) {
+    for (glm::vec2 p : {a, b, c}) add({p, {0, 0}, color, kSolidShape, {0, 1, 0, 0}}, nullptr);
+}
+
+void DrawList::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color, const Component* source) {
+    if (color.a <= 0) return;
+    solidTriangle(a, b, c, color);
+    shapes_.push_back({DrawnShape::Kind::Polygon, boundsOf({a, b, c}), color, source, {}});
+}
+
+void DrawList::ring(glm::vec2 centre, float radius, float thickness, float fromDegrees, float toDegrees,
+                    const glm::vec4& color, const Component* source) {
+    if (color.a <= 0 || thickness <= 0) return;
+    const int segments = std::max(4, static_cast<int>(std::abs(toDegrees - fromDegrees) / 6));
+    const float inner = radius - thickness * 0.5f, outer = radius + thickness * 0.5f;
+    auto at = [&](float r, int i) {
+        const float a = (fromDegrees + (toDegrees - fromDegrees) * i / segments) * kPi / 180;
+        return centre + r * glm::vec2{std::cos(a), std::sin(a)};
+    };
+    for (int i = 0; i < segments; ++i) {
+        solidTriangle(at(inner, i), at(outer, i), at(outer, i + 1), color);
+        solidTriangle(at(inner, i), at(outer, i + 1), at(inner, i + 1), color);
+    }
+    shapes_.push_back({DrawnShape::Kind::Polygon, {centre.x - outer, centre.y - outer, 2 * outer, 2 * outer}, color,
+                       source, {}});
+}
+
+void DrawList::text(Font& font, const std::string& line, int pixelSize, glm::vec2 topLeft, const glm::vec4& color,
+                    const Component* source) {
+    if (line.empty() || color.a <= 0) return;
+    const FontAtlas& atlas = font.atlas(pixelSize);
+    for (const GlyphQuad& q : font.layout(line, pixelSize, topLeft)) {
+        const glm::vec2 p0{q.rect.x, q.rect.y}, p1{q.rect.x + q.rect.z, q.rect.y + q.rect.w};
+        const UiVertex v[4] = {
+            {p0, {q.uv.x, q.uv.y}, color, kSolidShape, {0, 1, 1, 0}},
+            {{p1.x, p0.y}, {q.uv.z, q.uv.y}, color, kSolidShape, {0, 1, 1, 0}},
+            {p1, {q.uv.z, q.uv.w}, color, kSolidShape, {0, 1, 1, 0}},
+            {{p0.x, p1.y}, {q.uv.x, q.uv.w}, color, kSolidShape, {0, 1, 1, 0}},
+        };
+        for (int i : {0, 1, 2, 0, 2, 3}) add(v[i], &atlas);
+    }
+    const float width = font.measure(line, pixelSize);
+    shapes_.push_back({DrawnShape::Kind::Text, {topLeft.x, topLeft.y, width, float(atlas.pixelSize)}, color, source, line});
+}
+
+}  // namespace engine::ui

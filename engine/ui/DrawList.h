@@ -1,0 +1,73 @@
+#pragma once
+// The UI's drawing of one frame as plain geometry: rounded rectangles (with soft edges for
+// shadows), triangles, ring segments and glyph runs, in window pixels, top-left origin, in the
+// order they are drawn. The GL pass uploads it as is; tests read the shapes to see what was drawn.
+#include <cstddef>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Layout.h"
+
+namespace engine {
+class Component;
+}
+
+namespace engine::ui {
+
+class Font;
+struct FontAtlas;
+
+struct UiVertex {
+    glm::vec2 position;  // window pixels
+    glm::vec2 uv;        // atlas coordinates, for glyphs
+    glm::vec4 color;
+    glm::vec4 shape;     // offset from the rectangle's centre, and its half size (pixels)
+    glm::vec4 params;    // corner radius, edge softness (pixels), 1 for a glyph, unused
+};
+
+// A run of vertices drawn with one font atlas (null: no glyphs in it).
+struct DrawBatch {
+    const FontAtlas* atlas = nullptr;
+    std::size_t first = 0, count = 0;
+};
+
+// What a part of the drawing was, for whoever inspects it.
+struct DrawnShape {
+    enum class Kind { Rect, Polygon, Text };
+    Kind kind = Kind::Rect;
+    Rect bounds{0};  // window pixels
+    glm::vec4 color{0};
+    const Component* source = nullptr;  // the widget that drew it, if any
+    std::string text;
+};
+
+class DrawList {
+public:
+    // A rectangle with rounded corners; softness > 1 blurs the edge over that many pixels.
+    void roundedRect(const Rect& r, const glm::vec4& color, float radius, float softness = 1,
+                     const Component* source = nullptr);
+    void triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color, const Component* source = nullptr);
+    // Part of a ring between two angles (degrees, 0 = +x, growing clockwise on screen).
+    void ring(glm::vec2 centre, float radius, float thickness, float fromDegrees, float toDegrees,
+              const glm::vec4& color, const Component* source = nullptr);
+    // One line of text whose top-left corner is `topLeft`.
+    void text(Font& font, const std::string& line, int pixelSize, glm::vec2 topLeft, const glm::vec4& color,
+              const Component* source = nullptr);
+
+    const std::vector<UiVertex>& vertices() const { return vertices_; }
+    const std::vector<DrawBatch>& batches() const { return batches_; }
+    const std::vector<DrawnShape>& shapes() const { return shapes_; }
+    bool empty() const { return vertices_.empty(); }
+
+private:
+    void add(const UiVertex& v, const FontAtlas* atlas);
+    void solidTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color);
+
+    std::vector<UiVertex> vertices_;
+    std::vector<DrawBatch> batches_;
+    std::vector<DrawnShape> shapes_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,108 @@
+#include "engine/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace engine::ui {
+
+namespace {
+
+constexpr int kFirstChar = 32;
+constexpr int kCharCount = 224;
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+
+}  // namespace
+
+std::vector<int> latin1(const std::string& utf8) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = utf8[i];
+        int cp = '?';
+        std::size_t len = 1;
+        if (c < 0x80) cp = c;
+        else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) { cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F); len = 2; }
+        else if ((c & 0xF0) == 0xE0) len = 3;
+        else if ((c & 0xF8) == 0xF0) len = 4;
+        out.push_back(cp >= kFirstChar && cp < kFirstChar + kCharCount ? cp : '?');
+        i += len;
+    }
+    return out;
+}
+
+Font::Font(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the font " + path + " (install the package fonts-dejavu-core)");
+    data_.assign(std::istreambuf_iterator<char>(in), {});
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+        throw std::runtime_error("the font " + path + " is not a TrueType font");
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    ascent_ = static_cast<float>(ascent) / static_cast<float>(ascent - descent);
+}
+
+Font& Font::regular() {
+    static Font font(std::string(kDejaVu) + "DejaVuSans.ttf");
+    return font;
+}
+
+Font& Font::bold() {
+    static Font font(std::string(kDejaVu) + "DejaVuSans-Bold.ttf");
+    return font;
+}
+
+const FontAtlas& Font::atlas(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 6, 200);
+    auto& slot = atlases_[pixelSize];
+    if (slot) return *slot;
+    auto atlas = std::make_unique<FontAtlas>();
+    atlas->pixelSize = pixelSize;
+    std::array<stbtt_bakedchar, kCharCount> baked{};
+    // Grows the atlas until every character fits.
+    for (int side = 128;; side *= 2) {
+        atlas->width = atlas->height = side;
+        atlas->pixels.assign(static_cast<std::size_t>(side) * side, 0);
+        if (stbtt_BakeFontBitmap(data_.data(), 0, static_cast<float>(pixelSize), atlas->pixels.data(), side, side,
+                                 kFirstChar, kCharCount, baked.data()) > 0 || side >= 4096)
+            break;
+    }
+    for (int i = 0; i < kCharCount; ++i) {
+        const stbtt_bakedchar& b = baked[i];
+        atlas->glyphs[i] = {float(b.x0), float(b.y0), float(b.x1), float(b.y1), b.xoff, b.yoff, b.xadvance};
+    }
+    slot = std::move(atlas);
+    return *slot;
+}
+
+float Font::measure(const std::string& line, int pixelSize) {
+    const FontAtlas& a = atlas(pixelSize);
+    float width = 0;
+    for (int cp : latin1(line)) width += a.glyphs[cp - kFirstChar].advance;
+    return width;
+}
+
+std::vector<GlyphQuad> Font::layout(const std::string& line, int pixelSize, glm::vec2 topLeft) {
+    const FontAtlas& a = atlas(pixelSize);
+    std::vector<GlyphQuad> quads;
+    float x = topLeft.x;
+    const float baseline = topLeft.y + ascent_ * static_cast<float>(a.pixelSize);
+    for (int cp : latin1(line)) {
+        const FontAtlas::Glyph& g = a.glyphs[cp - kFirstChar];
+        if (g.x1 > g.x0) {
+            const float w = g.x1 - g.x0, h = g.y1 - g.y0;
+            quads.push_back({{std::round(x + g.xoff), std::round(baseline + g.yoff), w, h},
+                             {g.x0 / a.width, g.y0 / a.height, g.x1 / a.width, g.y1 / a.height}});
+        }
+        x += g.advance;
+    }
+    return quads;
+}
+
+}  // namespace engine::ui

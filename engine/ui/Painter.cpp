@@ -1,0 +1,103 @@
+#include "engine/ui/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Buttons.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Icons.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine::ui {
+
+namespace {
+
+constexpr float kLineSpacing = 1.18f;   // of the font size
+constexpr float kIconShare = 0.62f;     // of a button's smaller side
+constexpr int kLabelPixels = 16;        // immediate-mode labels, window pixels
+
+Rect grown(const Rect& r, float by, glm::vec2 shift = {0, 0}) {
+    return {r.x - by + shift.x, r.y - by + shift.y, r.z + 2 * by, r.w + 2 * by};
+}
+
+glm::vec4 shadowOf(const glm::vec4& color, float strength) { return {0, 0, 0, color.a * strength}; }
+
+void paintPanel(const Panel& p, const UiNode& n, DrawList& out) {
+    const float radius = p.cornerRadius * n.scale;
+    if (p.shadow) out.roundedRect(grown(n.rect, 2 * n.scale, {0, 6 * n.scale}), shadowOf(p.color, 0.45f), radius,
+                                  16 * n.scale);
+    out.roundedRect(n.rect, p.color, radius, 1, &p);
+}
+
+void paintButton(const ButtonLook& look, bool pressed, const Component& source, const UiNode& n, DrawList& out) {
+    const float radius = look.cornerRadius * n.scale;
+    const glm::vec4 fill = pressed ? look.pressedColor : look.color;
+    out.roundedRect(grown(n.rect, 0, {0, 3 * n.scale}), shadowOf(fill, 0.5f), radius, 6 * n.scale);
+    // Pressed buttons sink a little, so a held finger sees its button answer.
+    const Rect body = pressed ? grown(n.rect, -2 * n.scale, {0, 2 * n.scale}) : n.rect;
+    out.roundedRect(body, fill, radius, 1, &source);
+    // A faint rim of light along the top edge gives the face some depth.
+    const float rim = std::max(2.0f * n.scale, 1.0f);
+    out.roundedRect({body.x + radius * 0.5f, body.y + rim, body.z - radius, rim}, {1, 1, 1, 0.10f * fill.a}, rim * 0.5f);
+    if (!look.icon.empty()) {
+        const float side = std::min(body.z, body.w) * kIconShare;
+        const glm::vec2 c = centre(body);
+        drawIcon(out, look.icon, {c.x - side / 2, c.y - side / 2, side, side}, look.iconColor, &source);
+    }
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+void paintText(const Text& t, const UiNode& n, DrawList& out) {
+    if (t.text.empty()) return;
+    Font& font = t.bold ? Font::bold() : Font::regular();
+    const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * n.scale)));
+    const std::vector<std::string> all = lines(t.text);
+    const float step = px * kLineSpacing;
+    float y = n.rect.y + (n.rect.w - (step * (all.size() - 1) + px)) * 0.5f;
+    const glm::vec2 shadow{0, std::max(1.0f, 1.5f * n.scale)};
+    for (const std::string& line : all) {
+        const float width = font.measure(line, px);
+        float x = n.rect.x;
+        if (t.align == "center") x += (n.rect.z - width) * 0.5f;
+        else if (t.align == "right") x += n.rect.z - width;
+        out.text(font, line, px, glm::vec2{x, y} + shadow, shadowOf(t.color, 0.45f));
+        out.text(font, line, px, {x, y}, t.color, &t);
+        y += step;
+    }
+}
+
+void paintImage(const Image& i, const UiNode& n, DrawList& out) {
+    if (i.icon.empty() || !drawIcon(out, i.icon, n.rect, i.color, &i))
+        out.roundedRect(n.rect, i.color, i.cornerRadius * n.scale, 1, &i);
+}
+
+}  // namespace
+
+void paintNodes(const std::vector<UiNode>& nodes, DrawList& out) {
+    for (const UiNode& n : nodes) {
+        const GameObject& o = *n.object;
+        if (auto* p = o.getComponent<Panel>(); p && p->isLive()) paintPanel(*p, n, out);
+        if (auto* i = o.getComponent<Image>(); i && i->isLive()) paintImage(*i, n, out);
+        if (auto* b = o.getComponent<Button>(); b && b->isLive()) paintButton(b->look, b->pressedLook, *b, n, out);
+        if (auto* h = o.getComponent<HoldButton>(); h && h->isLive()) paintButton(h->look, h->held(), *h, n, out);
+        if (auto* t = o.getComponent<Text>(); t && t->isLive()) paintText(*t, n, out);
+    }
+}
+
+void paintLabels(const std::vector<Label>& labels, DrawList& out) {
+    Font& font = Font::regular();
+    for (const Label& l : labels) {
+        out.text(font, l.text, kLabelPixels, {l.rect.x + 1, l.rect.y + 1}, {0, 0, 0, 0.6f});
+        out.text(font, l.text, kLabelPixels, {l.rect.x, l.rect.y}, {1, 1, 1, 1});
+    }
+}
+
+}  // namespace engine::ui

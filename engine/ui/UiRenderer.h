@@ -1,0 +1,30 @@
+#pragma once
+// The UI's own small 2D pass: uploads a DrawList and draws it over whatever the current GL context
+// holds, with blending and no depth test. Needs a current OpenGL 3.3 core context for its whole
+// life; destroy it while that context is still current.
+#include <map>
+
+#include "engine/ui/DrawList.h"
+
+namespace engine::ui {
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Draws into the whole viewport of a window `width` × `height` pixels.
+    void draw(const DrawList& list, int width, int height);
+
+private:
+    unsigned textureFor(const FontAtlas* atlas);
+
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    int screenUniform_ = -1;
+    std::size_t capacity_ = 0;  // vertices the buffer holds
+    std::map<const FontAtlas*, unsigned> textures_;
+};
+
+}  // namespace engine::ui

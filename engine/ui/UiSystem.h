@@ -1,0 +1,92 @@
+#pragma once
+// The UI of the running game: lays out every live canvas, carries pointer, key and scripted input
+// to its buttons, runs the immediate-mode GUI, and draws it all over the 3D scene.
+//
+// Frame order: in beforeFixedSteps the frame's pointer events reach the buttons and the key map
+// presses its buttons (add Input to the engine before this system, so its frame is latched first);
+// in draw() the GUI events go to onGUI, then Repaint, then, when a GL context is there, the drawing.
+// Pointer positions are window pixels; scripted drags are in reference-canvas pixels.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/KeyMap.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/GuiEvent.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/PointerRouter.h"
+
+namespace engine::ui {
+
+class UiRenderer;
+
+class UiSystem : public EngineSystem, public input::ScriptSink {
+public:
+    UiSystem(Engine& engine, input::Input& input);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // The size of the surface drawn on, in pixels (the window's, or the screenshot's); passed on
+    // to Input for touch positions.
+    void setScreenSize(int width, int height);
+    glm::ivec2 screenSize() const { return screen_; }
+    // Whether a GL context is current during draw(). Turn it off while that context still exists:
+    // the UI's GL objects are released then.
+    void setGlAvailable(bool available);
+
+    void beforeFixedSteps() override;
+    void draw() override;
+    void sceneLoaded() override;
+
+    // Scripted input: press/release a control, click a handler, a key, a drag.
+    void deliver(const input::ScriptEvent& event) override;
+
+    // The hold button bound to `control`, visible now, is held or let go by `holder` (any id but a
+    // finger's: kKeyHolder for the key map, kScriptHolder for scripts). False when there is none.
+    bool pressControl(const std::string& control, int holder);
+    bool releaseControl(const std::string& control, int holder);
+    // Clicks the topmost visible, interactable button bound to `handler` (with `arg`, or without
+    // an argument when none is given). False when there is none.
+    bool click(const std::string& handler, std::optional<int> arg = std::nullopt);
+
+    // Names of the panels shown now, in drawing order.
+    std::vector<std::string> shownPanels() const;
+    // This frame's layout and the drawing draw() would make of it.
+    std::vector<UiNode> layout() const;
+    DrawList buildDrawList() const;
+    input::KeyMap& keyMap() { return keyMap_; }
+
+    static constexpr int kKeyHolder = -100;
+    static constexpr int kScriptHolder = -200;
+
+private:
+    struct ScriptedDrag {
+        glm::vec2 from{0}, by{0};  // window pixels, top-left origin
+        int step = 0;
+    };
+    void advanceDrags();
+    void deliverGui(GuiEvent& event);
+    // Between Input's bottom-left and the UI's top-left window coordinates (either way).
+    glm::vec2 flipY(glm::vec2 p) const;
+
+    Engine& engine_;
+    input::Input& input_;
+    input::KeyMap keyMap_;
+    PointerRouter router_;
+    glm::ivec2 screen_{1280, 720};
+    bool glAvailable_ = false;
+    std::unique_ptr<UiRenderer> renderer_;
+    std::vector<GuiEvent> pendingGui_;
+    std::vector<Label> labels_;
+    std::vector<ScriptedDrag> drags_;
+};
+
+// Registers the UI's component types with the engine.
+void registerTypes(TypeRegistry& types);
+
+}  // namespace engine::ui

@@ -1,0 +1,57 @@
+#pragma once
+// What the UI draws: panels, images and text. Each sits in its object's UiRect; switching the
+// object off hides it and everything under it. Colours are linear RGBA, 0..1.
+#include <glm/vec4.hpp>
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace engine::ui {
+
+// A rounded, softly shadowed background; the names of shown panels are what the game dumps.
+class Panel : public Component {
+    TILT_COMPONENT(Panel)
+public:
+    glm::vec4 color{0.09f, 0.11f, 0.15f, 0.88f};
+    float cornerRadius = 18;  // reference pixels
+    bool shadow = true;       // a soft drop shadow under the panel
+    void fields(FieldVisitor& v) override {
+        v.field("color", color);
+        v.field("cornerRadius", cornerRadius);
+        v.field("shadow", shadow);
+    }
+};
+
+// A filled rounded rectangle, or one of the built-in icons (see Icons.h) fitted into the rectangle.
+class Image : public Component {
+    TILT_COMPONENT(Image)
+public:
+    glm::vec4 color{1, 1, 1, 1};
+    std::string icon;        // built-in icon name; empty draws the rectangle itself
+    float cornerRadius = 0;  // reference pixels, for the rectangle
+    void fields(FieldVisitor& v) override {
+        v.field("color", color);
+        v.field("icon", icon);
+        v.field("cornerRadius", cornerRadius);
+    }
+};
+
+// One or more lines of text ("\n" breaks), centred vertically in the rectangle.
+class Text : public Component {
+    TILT_COMPONENT(Text)
+public:
+    std::string text;
+    float fontSize = 28;          // reference pixels, the height of a line
+    glm::vec4 color{1, 1, 1, 1};
+    std::string align = "center"; // "left", "center" or "right"
+    bool bold = false;
+    void fields(FieldVisitor& v) override {
+        v.field("text", text);
+        v.field("fontSize", fontSize);
+        v.field("color", color);
+        v.field("align", align);
+        v.field("bold", bold);
+    }
+};
+
+}  // namespace engine::ui
