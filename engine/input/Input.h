@@ -55,7 +55,7 @@ public:
     // A key going down or up as if typed: the path of scripted input and of SDL key events.
     void setKey(const std::string& name, bool down);
     // A controller button or axis by SDL name, on any controller: "a", "dpleft", "start" are
-    // buttons; "triggerright+" / "leftx-" are an axis pushed past half way in that direction.
+    // buttons; "righttrigger+" / "leftx-" are an axis pushed past half way in that direction.
     bool gamepad(const std::string& name) const;
     // A key name, or a controller name prefixed "pad:" ("pad:a"): held now.
     bool held(const std::string& control) const;
