@@ -44,8 +44,13 @@ DrawList RenderSystem::collect() const {
 }
 
 Camera* RenderSystem::mainCamera() const {
-    DrawList list = collect();
-    return list.cameras.empty() ? nullptr : const_cast<Camera*>(list.cameras.back());
+    Camera* best = nullptr;
+    for (const auto& object : engine_.world.objects()) {
+        if (!object->activeInHierarchy() || object->destroyPending()) continue;
+        for (Camera* c : object->getComponents<Camera>())
+            if (c->isLive() && (!best || c->depth >= best->depth)) best = c;
+    }
+    return best;
 }
 
 void RenderSystem::afterLateUpdate() {

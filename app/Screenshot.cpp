@@ -1,0 +1,57 @@
+#include "app/Screenshot.h"
+
+#include <iostream>
+#include <memory>
+
+#include "engine/render/Offscreen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app {
+
+int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::function<void()>& eachFrame) {
+    auto* render = engine.system<engine::render::RenderSystem>();
+    if (!render) {
+        std::cerr << "--screenshot: the engine has no render system to draw with\n";
+        return 1;
+    }
+    auto* ui = engine.system<engine::ui::UiSystem>();
+    auto frame = [&] {
+        if (eachFrame) eachFrame();
+        engine.frame(options.frameDt);
+    };
+    // The same frames as a headless run; nothing is drawn until the last one.
+    const double lastFrameStarts = options.screenshotAt - options.frameDt - 1e-9;
+    while (!engine.quitRequested() && engine.time.unscaledTime < lastFrameStarts) frame();
+
+    std::unique_ptr<engine::render::Offscreen> target;
+    try {
+        target = std::make_unique<engine::render::Offscreen>(kScreenshotWidth, kScreenshotHeight, 4);
+    } catch (const std::exception& e) {
+        std::cerr << "--screenshot: " << e.what() << '\n';
+        return 1;
+    }
+    render->setSurface({kScreenshotWidth, kScreenshotHeight, target->framebuffer()});
+    if (ui) {
+        ui->setScreenSize(kScreenshotWidth, kScreenshotHeight);
+        ui->setGlAvailable(true);
+    }
+    int status = 0;
+    try {
+        frame();
+        if (!target->writePng(options.screenshotFile)) {
+            std::cerr << "--screenshot: cannot write '" << options.screenshotFile
+                      << "' (does its folder exist and may it be written?)\n";
+            status = 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "--screenshot: " << e.what() << '\n';
+        status = 1;
+    }
+    // GL objects go while their context is still current.
+    if (ui) ui->setGlAvailable(false);
+    render->releaseGl();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// The game in a window: SDL2 events in, one engine frame of real time, a swap of the buffers.
+#include <functional>
+
+#include "app/RunOptions.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Window.h"
+
+namespace app {
+
+// Opens the window and runs until it is closed, the game quits, or the --frames / --seconds limit
+// (when given) is reached. F11 toggles fullscreen; sound pauses while the window is minimised.
+// Every SDL event goes to input::Input when the engine has one. `eachFrame` runs before every
+// frame (scripted input). Returns 0, or 1 with a message on standard error when no window opens.
+int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& window = {},
+                const std::function<void()>& eachFrame = {});
+
+}  // namespace app

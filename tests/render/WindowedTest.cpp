@@ -1,0 +1,94 @@
+// The windowed game under a virtual X display (Xvfb): the window opens, frames are drawn into it,
+// and the loop ends and cleans up when its frame limit is reached.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/WindowedLoop.h"
+#include "tests/render/ShowcaseScene.h"
+
+namespace engine::render {
+namespace {
+
+// An Xvfb server of our own on a free display number, stopped when the fixture ends.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[32] = {};
+        const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);  // Xvfb writes its number when ready
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::string(buffer, static_cast<std::size_t>(n - (buffer[n - 1] == '\n')));
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& name() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Looks at the back buffer after the scene and UI have drawn, before the swap.
+class FrameProbe : public EngineSystem {
+public:
+    explicit FrameProbe(RenderSystem& render) : render_(render) {}
+    void draw() override {
+        if (!render_.drawing()) return;
+        ++drawn;
+        unsigned char pixel[4] = {};
+        glReadPixels(render_.surface().width / 2, render_.surface().height - 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        topCentreBlue = pixel[2];
+        surfaceWidth = render_.surface().width;
+    }
+    int drawn = 0;
+    int topCentreBlue = 0;
+    int surfaceWidth = 0;
+
+private:
+    RenderSystem& render_;
+};
+
+TEST(Windowed, OpensDrawsFramesAndClosesCleanly) {
+    VirtualDisplay display;
+    if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start (install the xvfb package)";
+    setenv("DISPLAY", display.name().c_str(), 1);
+
+    ShowcaseEngine s;
+    FrameProbe probe(s.render);
+    s.engine.addSystem(probe);
+    app::RunOptions options;
+    options.frames = 12;
+    WindowSettings window;
+    window.width = 960;
+    window.height = 540;
+    window.vsync = false;
+    EXPECT_EQ(app::runWindowed(s.engine, options, window), 0);
+
+    EXPECT_EQ(s.engine.time.frameCount, 12);
+    EXPECT_EQ(probe.drawn, 12) << "every frame drew into the window";
+    EXPECT_EQ(probe.surfaceWidth, 960);
+    EXPECT_GT(probe.topCentreBlue, 120) << "the sky is in the window";
+    EXPECT_FALSE(s.render.drawing()) << "the GL side was released with its context";
+}
+
+}  // namespace
+}  // namespace engine::render
