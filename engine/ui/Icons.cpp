@@ -13,10 +13,10 @@ namespace {
 // One piece of an icon in a unit square (0..1, y down). Arc angles are degrees, clockwise on
 // screen; an arc may end in an arrowhead at its end (head +1) or at its start (head -1).
 struct Part {
-    enum class Kind { Box, Tri, Disc, Arc };
+    enum class Kind { Box, Tri, Disc, Arc, Bar };
     Kind kind = Kind::Box;
-    glm::vec2 p0{0}, p1{0}, p2{0};  // box: corner and size; triangle: corners; disc, arc: centre
-    float radius = 0;               // box corners, disc, arc
+    glm::vec2 p0{0}, p1{0}, p2{0};  // box: corner and size; triangle: corners; disc, arc: centre; bar: ends
+    float radius = 0;               // box corners, disc, arc; a bar's half thickness
     float thickness = 0, from = 0, to = 0;
     int head = 0;
     float shade = 1;  // multiplies the icon's colour
@@ -30,6 +30,9 @@ Part tri(float x0, float y0, float x1, float y1, float x2, float y2) {
     return {K::Tri, {x0, y0}, {x1, y1}, {x2, y2}};
 }
 Part disc(float x, float y, float r, float shade = 1) { return {K::Disc, {x, y}, {}, {}, r, 0, 0, 0, 0, shade}; }
+Part bar(float x0, float y0, float x1, float y1, float halfThickness) {
+    return {K::Bar, {x0, y0}, {x1, y1}, {}, halfThickness};
+}
 Part arc(float x, float y, float r, float thick, float from, float to, int head = 0, float shade = 1) {
     return {K::Arc, {x, y}, {}, {}, r, thick, from, to, head, shade};
 }
@@ -40,8 +43,8 @@ const std::map<std::string, std::vector<Part>>& icons() {
         {"next", {tri(0.30f, 0.16f, 0.78f, 0.50f, 0.30f, 0.84f)}},
         {"brake", {box(0.44f, 0.40f, 0.44f, 0.20f, 0.04f), tri(0.50f, 0.18f, 0.10f, 0.50f, 0.50f, 0.82f)}},
         {"back", {tri(0.70f, 0.16f, 0.22f, 0.50f, 0.70f, 0.84f)}},
-        {"leanBack", {arc(0.52f, 0.62f, 0.32f, 0.13f, 205, 345, -1)}},
-        {"leanForward", {arc(0.48f, 0.62f, 0.32f, 0.13f, 195, 335, 1)}},
+        {"leanBack", {arc(0.54f, 0.64f, 0.34f, 0.15f, 205, 340, -1)}},
+        {"leanForward", {arc(0.46f, 0.64f, 0.34f, 0.15f, 200, 335, 1)}},
         {"jump", {box(0.40f, 0.46f, 0.20f, 0.40f, 0.04f), tri(0.16f, 0.52f, 0.50f, 0.12f, 0.84f, 0.52f)}},
         {"pause", {box(0.24f, 0.18f, 0.17f, 0.64f, 0.05f), box(0.59f, 0.18f, 0.17f, 0.64f, 0.05f)}},
         {"play", {tri(0.30f, 0.16f, 0.84f, 0.50f, 0.30f, 0.84f)}},
@@ -54,7 +57,7 @@ const std::map<std::string, std::vector<Part>>& icons() {
         {"sound", {box(0.12f, 0.36f, 0.18f, 0.28f, 0.02f), tri(0.22f, 0.50f, 0.52f, 0.16f, 0.52f, 0.84f),
                    arc(0.52f, 0.50f, 0.16f, 0.07f, -50, 50), arc(0.52f, 0.50f, 0.32f, 0.07f, -50, 50)}},
         {"mute", {box(0.12f, 0.36f, 0.18f, 0.28f, 0.02f), tri(0.22f, 0.50f, 0.52f, 0.16f, 0.52f, 0.84f),
-                  box(0.62f, 0.46f, 0.28f, 0.08f, 0.03f)}},
+                  bar(0.64f, 0.36f, 0.90f, 0.64f, 0.045f), bar(0.64f, 0.64f, 0.90f, 0.36f, 0.045f)}},
     };
     return table;
 }
@@ -111,6 +114,16 @@ bool drawIcon(DrawList& out, const std::string& name, const Rect& box, const glm
         case K::Arc:
             drawArc(out, p, origin, side, shaded, source);
             break;
+        case K::Bar: {
+            const glm::vec2 a = at(p.p0.x, p.p0.y), b = at(p.p1.x, p.p1.y);
+            const glm::vec2 d = b - a;
+            const float length = std::sqrt(d.x * d.x + d.y * d.y);
+            if (length <= 0) break;
+            const glm::vec2 n = glm::vec2{-d.y, d.x} / length * (p.radius * side);
+            out.triangle(a + n, b + n, b - n, shaded, source);
+            out.triangle(a + n, b - n, a - n, shaded, source);
+            break;
+        }
         }
     }
     return true;

@@ -1,0 +1,109 @@
+// The UI's GL pass, drawn offscreen: panels come out in their colour where the layout puts them,
+// text and icons leave bright pixels on the buttons and panels, and nothing spills outside.
+#include "tests/ui/UiFixture.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/render/Offscreen.h"
+#include "engine/ui/Icons.h"
+
+namespace uitest {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class UiDrawTest : public UiTest {
+protected:
+    void SetUp() override {
+        try {
+            target_ = std::make_unique<render::Offscreen>(1280, 720, 0);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no offscreen GL here: " << e.what();
+        }
+        ui.setScreenSize(1280, 720);
+        ui.setGlAvailable(true);
+    }
+    void TearDown() override { ui.setGlAvailable(false); }
+
+    // One frame drawn over a plain dark background.
+    void shoot() {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_->framebuffer());
+        glClearColor(0.0f, 0.2f, 0.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        frame();
+        pixels_ = target_->readPixels();
+        if (const char* keep = std::getenv("TILTLINE_KEEP_PICTURES"))
+            target_->writePng((std::filesystem::path(keep) / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png")).string());
+    }
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    // How many pixels of the rectangle are near white.
+    int brightIn(const Rect& r) const {
+        int n = 0;
+        for (int y = int(r.y); y < int(r.y + r.w); ++y)
+            for (int x = int(r.x); x < int(r.x + r.z); ++x)
+                if (const Rgb c = at(x, y); c.r > 200 && c.g > 200 && c.b > 200) ++n;
+        return n;
+    }
+
+    std::unique_ptr<render::Offscreen> target_;
+    std::vector<unsigned char> pixels_;
+};
+
+TEST_F(UiDrawTest, PanelsTextAndIconsLandWhereTheLayoutPutsThem) {
+    GameObject& panelObject = element("Score", {0, 0}, {40, 40}, {420, 140});
+    Panel& panel = panelObject.addComponent<Panel>();
+    panel.color = {0.8f, 0.1f, 0.1f, 1};
+    Text& title = element("Title", {0.5f, 0.5f}, {0, 0}, {380, 60}, &panelObject).addComponent<Text>();
+    title.text = "Level 7";
+    title.fontSize = 48;
+    HoldButton& throttle = holdButton("Throttle", "throttle", "throttleEvent", {1, 1}, {-40, -40});
+    throttle.look.icon = "throttle";
+    throttle.look.color = {0.1f, 0.1f, 0.6f, 1};
+    shoot();
+
+    const Rgb inside = at(60, 60);  // a corner of the panel that the text does not reach
+    EXPECT_NEAR(inside.r, 204, 3);
+    EXPECT_NEAR(inside.g, 25, 3);
+    EXPECT_NEAR(inside.b, 25, 3);
+    const Rgb outside = at(40 + 420 + 40, 100);
+    EXPECT_EQ(outside.r, 0);
+    EXPECT_NEAR(outside.g, 51, 1);
+    // Rounded corners: the very corner pixel is background, or nearly so.
+    EXPECT_LT(at(40, 40).r, 60);
+
+    EXPECT_GT(brightIn({40, 40, 420, 140}), 300) << "the title's glyphs";
+    const Rect b = drawnRect(throttle);
+    EXPECT_GT(brightIn(b), 1000) << "the throttle icon";
+    const Rgb face = at(int(b.x + 8), int(b.y + b.w / 2));
+    EXPECT_NEAR(face.b, 153, 3);
+}
+
+TEST_F(UiDrawTest, EveryIconShowsOnItsButton) {
+    const std::vector<std::string> names = iconNames();
+    std::vector<Button*> buttons;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Button& b = button(names[i], "jump", {0, 0}, {20 + 140.0f * (i % 9), 200 + 160.0f * (i / 9)});
+        b.look.icon = names[i];
+        buttons.push_back(&b);
+    }
+    shoot();
+    for (Button* b : buttons) {
+        const Rect r = drawnRect(*b);
+        // An icon fills a good part of the button but never all of it.
+        const int bright = brightIn(r);
+        EXPECT_GT(bright, 500) << b->look.icon;
+        EXPECT_LT(bright, int(r.z * r.w * 0.6f)) << b->look.icon;
+    }
+}
+
+}  // namespace
+}  // namespace uitest
