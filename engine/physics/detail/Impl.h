@@ -1,0 +1,120 @@
+#pragma once
+// Inside the physics layer only: the Bullet world and the bookkeeping of one PhysicsWorld.
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/detail/Records.h"
+
+namespace engine {
+class Component;
+}
+
+namespace engine::physics_detail {
+
+// Decides which pairs of Bullet objects may ever touch; the exact per-collider test follows in
+// the narrow phase (see Impl::allowed).
+struct PairFilter : btOverlapFilterCallback {
+    Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+// One touching pair of colliders after a step, ordered by serial.
+struct PairKey {
+    std::uint64_t a, b;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+
+struct Touch {
+    std::shared_ptr<Collider> a, b;  // held while events are delivered
+    bool trigger = false;
+    std::vector<ContactPoint> points;  // as seen from a (normal from b toward a)
+};
+
+struct Impl {
+    Impl(PhysicsWorld& world, Engine& engine);
+    ~Impl();
+
+    PhysicsWorld& pw;
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<BodyRec>> bodies;        // in the order they went live
+    std::vector<std::unique_ptr<ColliderRec>> colliders;  // unordered (swap-removed)
+    std::vector<ColliderRec*> dirty;                      // waiting for a home, in order
+    std::map<CellKey, std::unique_ptr<Cell>> cells;
+    std::vector<Cell*> dirtyCells;
+    std::vector<std::unique_ptr<JointRec>> joints;
+    std::vector<Joint*> pendingJoints;  // live joints not yet formed, in order
+    bool bodiesDirty = false;           // some body needs its shape or properties pushed
+    bool proxiesDirty = false;          // the filter changed: pairs must be found again
+
+    std::array<unsigned, 32> collides{};  // bit j of collides[i]: layers i and j touch
+    std::unordered_set<std::uint64_t> ignoredPairs;  // serials, smaller first, packed
+    std::uint64_t nextColliderSerial = 1;
+    std::uint64_t nextBodySerial = 1;
+    float cellSize = 16;
+
+    std::map<PairKey, Touch> touching;  // after the last step
+    std::vector<Touch> endedEarly;      // colliders switched off since the last step
+
+    // Components going live and dead.
+    void addBody(RigidBody& body);
+    void removeBody(RigidBody& body);
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void colliderChanged(Collider& collider);
+    void bodyChanged(RigidBody& body);
+    void addJoint(Joint& joint);
+    void removeJoint(Joint& joint);
+
+    // Placing colliders, bodies and joints (Sync.cpp).
+    void sync();
+    void detach(ColliderRec& c);
+    void attach(ColliderRec& c);
+    void rehomeBelow(GameObject& object);
+    void rebuildBody(BodyRec& b);
+    void applyProps(BodyRec& b);
+    void placeInWorld(BodyRec& b);
+    void takeOutOfWorld(BodyRec& b);
+    void updateCell(Cell& cell);
+    void formJoints();
+    void dropJointsOf(BodyRec& b);
+    void dropJoint(JointRec& j);
+    void refreshProxies();
+    void readMovedBodies();
+    void placeFollowers(BodyRec& b);
+    btTransform massFramePose(const BodyRec& b) const;  // from the object's transform
+
+    // Stepping and events (Step.cpp, Events.cpp).
+    void step(float h);
+    void applyForces(BodyRec& b, float h);
+    void afterStep(BodyRec& b, const btTransform& before);
+    void writeBack();
+    void collectAndDeliver();
+    void endContactsOf(ColliderRec& c);
+
+    // Filtering.
+    bool layersCollide(int a, int b) const { return (collides[a & 31] >> (b & 31)) & 1u; }
+    unsigned collideMaskOf(unsigned layerBits) const;
+    bool pairIgnored(const ColliderRec& a, const ColliderRec& b) const;
+    bool allowed(const ColliderRec& a, const ColliderRec& b) const;
+
+    // The collider a contact point or ray hit on `object` belongs to (child index for compounds).
+    static ColliderRec* resolve(const btCollisionObject* object, int childIndex);
+};
+
+inline std::uint64_t packPair(std::uint64_t a, std::uint64_t b) {
+    if (a > b) std::swap(a, b);
+    return (a << 32) ^ b;
+}
+
+}  // namespace engine::physics_detail
