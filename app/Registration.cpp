@@ -1,10 +1,14 @@
 #include "app/Registration.h"
 
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 
 namespace app {
 
 void registerTypes(engine::Engine& engine) {
+    engine::render::registerTypes(engine.types);
+    engine::ui::registerTypes(engine.types);
     game::registerTypes(engine);
 }
 
