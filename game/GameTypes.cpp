@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/camera/CameraTypes.h"
 #include "game/flow/ANALYTICS.h"
 #include "game/flow/ScreenAwake.h"
 #include "game/flow/splashLoading.h"
@@ -18,6 +19,7 @@ void registerTypes(engine::Engine& engine) {
     auto& splash = engine.types.add<splashLoading>();
     TypeRegistry::method(splash, "loadScene", &splashLoading::loadScene);
     engine.types.add<ScreenAwake>();
+    registerCameraTypes(engine);
 }
 
 }  // namespace game

@@ -16,7 +16,10 @@ int wrapIndex(int index, std::size_t size) {
     return ((index % n) + n) % n;
 }
 
-std::string nameOf(const engine::Ref<engine::GameObject>& ref) { return ref ? ref->name() : "nothing"; }
+// The name of the object a node belongs to ("Bike" for "Bike/Body").
+std::string ownerName(const engine::Ref<engine::GameObject>& ref) {
+    return ref ? ref->transform().root().gameObject().name() : "nothing";
+}
 }  // namespace
 
 void CameraSelector::fields(engine::FieldVisitor& v) {
@@ -77,9 +80,9 @@ void CameraSelector::onGUI(engine::GuiEvent& event) {
     if (event.type != engine::GuiEvent::Type::Repaint || cameras.empty()) return;
     const auto* input = engine().system<engine::input::Input>();
     const float bottom = input ? static_cast<float>(input->screenSize().y) : 720.0f;
-    std::string text = "camera: " + nameOf(cameras[static_cast<std::size_t>(camera)]) + " (" + nextCameraKey + ")";
+    std::string text = "camera: " + (cameras[static_cast<std::size_t>(camera)] ? cameras[static_cast<std::size_t>(camera)]->name() : "none") + " (" + nextCameraKey + ")";
     if (!targets.empty())
-        text += "   follow cameras on: " + nameOf(targets[static_cast<std::size_t>(target)]) + " (" + nextTargetKey + ")";
+        text += "   follow cameras on: " + ownerName(targets[static_cast<std::size_t>(target)]) + " (" + nextTargetKey + ")";
     event.label({16, bottom - 44, 900, 28}, text);
 }
 

@@ -41,6 +41,7 @@ void camSwitcher::fields(engine::FieldVisitor& v) {
     v.field("dist", dist);
     v.field("height", height);
     v.field("counter", counter);
+    v.field("targetChild", targetChild);
 }
 
 void camSwitcher::awake() {
@@ -59,9 +60,19 @@ void camSwitcher::start() {
                           " bikes; the camera follows nothing until cameraTarget is set. List one bike "
                           "object per garage bike in players.");
     }
-    cameraTarget = player;
+    cameraTarget = followedPart();
     currentCamera = backCamera;
     if (auto* body = gameObject().getComponent<engine::RigidBody>()) body->setFreezeRotation(true);
+}
+
+engine::Ref<engine::GameObject> camSwitcher::followedPart() const {
+    if (!player || targetChild < 0) return player;
+    if (engine::Transform* part = player->transform().child(static_cast<std::size_t>(targetChild)))
+        return part->gameObject().ref();
+    engine().log.line("camSwitcher on " + gameObject().name() + ": " + player->name() + " has no child " +
+                      std::to_string(targetChild) + "; the camera follows " + player->name() +
+                      " itself. Set targetChild to the index of the bike's moving body, or -1.");
+    return player;
 }
 
 float camSwitcher::guardFieldOfView(float degrees, float dt) {

@@ -34,6 +34,10 @@ public:
     float dist = 3;                                        // world units: horizontal distance to the target
     float height = 1;                                      // world units above the target the camera eases to
     int counter = 0;                                       // ToggleCam calls so far
+    // Which node of the chosen bike the camera follows from start: −1 the bike object itself, or
+    // the index of its child (a bike whose frame is a child body moves that child, not itself; the
+    // level manager follows child 5 of a respawned bike).
+    int targetChild = -1;
 
     void fields(engine::FieldVisitor& v) override;
 
@@ -60,6 +64,7 @@ public:
 
 private:
     engine::Sequence walk(float camSwitcher::*field, float target, StepRule rule);
+    engine::Ref<engine::GameObject> followedPart() const;
     void follow(engine::render::Camera& camera, const engine::Transform& target, float dt);
 };
 
