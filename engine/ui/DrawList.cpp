@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // A shape that covers a triangle entirely: the rounded-rectangle test always passes inside it.
-constexpr glm::vec4 kSolidShape{0, 0, 1e6f, 1e6f};
+constexpr glm::vec4 kSolidShape{0, 0, 8192, 8192};
 
 Rect boundsOf(std::initializer_list<glm::vec2> points) {
     glm::vec2 lo{1e30f}, hi{-1e30f};
@@ -26,34 +26,35 @@ Rect boundsOf(std::initializer_list<glm::vec2> points) {
 }  // namespace
 
 void DrawList::add(const UiVertex& v, const FontAtlas* atlas) {
-    const bool needsNew = batches_.empty() || (atlas && batches_.back().atlas && batches_.back().atlas != atlas);
-    if (needsNew) batches_.push_back({atlas, vertices_.size(), 0});
-    if (atlas) batches_.back().atlas = atlas;
+    if (batches_.empty() || batches_.back().atlas != atlas) batches_.push_back({atlas, vertices_.size(), 0});
     vertices_.push_back(v);
     ++batches_.back().count;
 }
 
-void DrawList::roundedRect(const Rect& r, const glm::vec4& color, float radius, float softness,
-                           const Component* source) {
-    if (r.z <= 0 || r.w <= 0 || color.a <= 0) return;
+void DrawList::roundedRect(const Rect& r, const glm::vec4& color, float radius, const Component* source,
+                           const Shadow& shadow) {
+    const bool shaded = shadow.softness > 0 && shadow.opacity > 0;
+    if (r.z <= 0 || r.w <= 0 || (color.a <= 0 && !shaded)) return;
     const glm::vec2 half{r.z * 0.5f, r.w * 0.5f};
     radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
-    softness = std::max(softness, 1.0f);
-    // The quad reaches past the rectangle by the softness so a blurred edge is not cut off.
-    const float pad = softness;
+    // The quad reaches as far as the shadow does, and a pixel past the edge for its smoothing.
     const glm::vec2 c = centre(r);
-    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    UiVertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec2 offset = corners[i] * (half + pad);
-        v[i] = {c + offset, {0, 0}, color, {offset.x, offset.y, half.x, half.y}, {radius, softness, 0, 0}};
+    glm::vec2 lo = -half - 1.0f, hi = half + 1.0f;
+    if (shaded) {
+        lo = glm::min(lo, shadow.offset - half - shadow.softness);
+        hi = glm::max(hi, shadow.offset + half + shadow.softness);
     }
+    const glm::vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    const glm::vec4 params{radius, shaded ? shadow.softness : 0.0f, shaded ? shadow.opacity : 0.0f, 0};
+    UiVertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {c + corners[i], {0, 0}, color, {corners[i].x, corners[i].y, half.x, half.y}, params, shadow.offset};
     for (int i : {0, 1, 2, 0, 2, 3}) add(v[i], nullptr);
     shapes_.push_back({DrawnShape::Kind::Rect, r, color, source, {}});
 }
 
 void DrawList::solidTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color) {
-    for (glm::vec2 p : {a, b, c}) add({p, {0, 0}, color, kSolidShape, {0, 1, 0, 0}}, nullptr);
+    for (glm::vec2 p : {a, b, c}) add({p, {0, 0}, color, kSolidShape, {0, 0, 0, 0}, {0, 0}}, nullptr);
 }
 
 void DrawList::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color, const Component* source) {
@@ -86,10 +87,10 @@ void DrawList::text(Font& font, const std::string& line, int pixelSize, glm::vec
     for (const GlyphQuad& q : font.layout(line, pixelSize, topLeft)) {
         const glm::vec2 p0{q.rect.x, q.rect.y}, p1{q.rect.x + q.rect.z, q.rect.y + q.rect.w};
         const UiVertex v[4] = {
-            {p0, {q.uv.x, q.uv.y}, color, kSolidShape, {0, 1, 1, 0}},
-            {{p1.x, p0.y}, {q.uv.z, q.uv.y}, color, kSolidShape, {0, 1, 1, 0}},
-            {p1, {q.uv.z, q.uv.w}, color, kSolidShape, {0, 1, 1, 0}},
-            {{p0.x, p1.y}, {q.uv.x, q.uv.w}, color, kSolidShape, {0, 1, 1, 0}},
+            {p0, {q.uv.x, q.uv.y}, color, kSolidShape, {0, 0, 0, 0}, {0, 0}},
+            {{p1.x, p0.y}, {q.uv.z, q.uv.y}, color, kSolidShape, {0, 0, 0, 0}, {0, 0}},
+            {p1, {q.uv.z, q.uv.w}, color, kSolidShape, {0, 0, 0, 0}, {0, 0}},
+            {{p0.x, p1.y}, {q.uv.x, q.uv.w}, color, kSolidShape, {0, 0, 0, 0}, {0, 0}},
         };
         for (int i : {0, 1, 2, 0, 2, 3}) add(v[i], &atlas);
     }

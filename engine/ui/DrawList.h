@@ -24,10 +24,18 @@ struct UiVertex {
     glm::vec2 uv;        // atlas coordinates, for glyphs
     glm::vec4 color;
     glm::vec4 shape;     // offset from the rectangle's centre, and its half size (pixels)
-    glm::vec4 params;    // corner radius, edge softness (pixels), 1 for a glyph, unused
+    glm::vec4 params;    // corner radius (pixels), shadow softness (pixels), shadow opacity 0..1, unused
+    glm::vec2 shadow;    // the shadow's offset from the rectangle (pixels)
 };
 
-// A run of vertices drawn with one font atlas (null: no glyphs in it).
+// A soft drop shadow drawn in the same pass as its rectangle, so each pixel is drawn once.
+struct Shadow {
+    glm::vec2 offset{0};  // pixels, y down
+    float softness = 0;   // pixels over which the shadow's edge fades; 0 = no shadow
+    float opacity = 0;    // 0..1
+};
+
+// A run of vertices drawn in one call: shapes (atlas null) or glyphs of one font atlas.
 struct DrawBatch {
     const FontAtlas* atlas = nullptr;
     std::size_t first = 0, count = 0;
@@ -45,9 +53,9 @@ struct DrawnShape {
 
 class DrawList {
 public:
-    // A rectangle with rounded corners; softness > 1 blurs the edge over that many pixels.
-    void roundedRect(const Rect& r, const glm::vec4& color, float radius, float softness = 1,
-                     const Component* source = nullptr);
+    // A rectangle with rounded corners, over its shadow when one is given.
+    void roundedRect(const Rect& r, const glm::vec4& color, float radius, const Component* source = nullptr,
+                     const Shadow& shadow = {});
     void triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color, const Component* source = nullptr);
     // Part of a ring between two angles (degrees, 0 = +x, growing clockwise on screen).
     void ring(glm::vec2 centre, float radius, float thickness, float fromDegrees, float toDegrees,

@@ -99,7 +99,7 @@ bool drawIcon(DrawList& out, const std::string& name, const Rect& box, const glm
         switch (p.kind) {
         case K::Box: {
             const glm::vec2 corner = at(p.p0.x, p.p0.y);
-            out.roundedRect({corner.x, corner.y, p.p1.x * side, p.p1.y * side}, shaded, p.radius * side, 1, source);
+            out.roundedRect({corner.x, corner.y, p.p1.x * side, p.p1.y * side}, shaded, p.radius * side, source);
             break;
         }
         case K::Tri:
@@ -108,7 +108,7 @@ bool drawIcon(DrawList& out, const std::string& name, const Rect& box, const glm
         case K::Disc: {
             const glm::vec2 c = at(p.p0.x, p.p0.y);
             const float r = p.radius * side;
-            out.roundedRect({c.x - r, c.y - r, 2 * r, 2 * r}, shaded, r, 1, source);
+            out.roundedRect({c.x - r, c.y - r, 2 * r, 2 * r}, shaded, r, source);
             break;
         }
         case K::Arc:

@@ -26,18 +26,17 @@ glm::vec4 shadowOf(const glm::vec4& color, float strength) { return {0, 0, 0, co
 
 void paintPanel(const Panel& p, const UiNode& n, DrawList& out) {
     const float radius = p.cornerRadius * n.scale;
-    if (p.shadow) out.roundedRect(grown(n.rect, 2 * n.scale, {0, 6 * n.scale}), shadowOf(p.color, 0.45f), radius,
-                                  16 * n.scale);
-    out.roundedRect(n.rect, p.color, radius, 1, &p);
+    const Shadow shadow{{0, 6 * n.scale}, p.shadow ? 16 * n.scale : 0, 0.45f * p.color.a};
+    out.roundedRect(n.rect, p.color, radius, &p, shadow);
 }
 
 void paintButton(const ButtonLook& look, bool pressed, const Component& source, const UiNode& n, DrawList& out) {
     const float radius = look.cornerRadius * n.scale;
     const glm::vec4 fill = pressed ? look.pressedColor : look.color;
-    out.roundedRect(grown(n.rect, 0, {0, 3 * n.scale}), shadowOf(fill, 0.5f), radius, 6 * n.scale);
-    // Pressed buttons sink a little, so a held finger sees its button answer.
+    // Pressed buttons sink a little onto their shadow, so a held finger sees its button answer.
     const Rect body = pressed ? grown(n.rect, -2 * n.scale, {0, 2 * n.scale}) : n.rect;
-    out.roundedRect(body, fill, radius, 1, &source);
+    const Shadow shadow{{0, (pressed ? 1.0f : 3.0f) * n.scale}, 6 * n.scale, 0.5f * fill.a};
+    out.roundedRect(body, fill, radius, &source, shadow);
     // A faint rim of light along the top edge gives the face some depth.
     const float rim = std::max(2.0f * n.scale, 1.0f);
     out.roundedRect({body.x + radius * 0.5f, body.y + rim, body.z - radius, rim}, {1, 1, 1, 0.10f * fill.a}, rim * 0.5f);
@@ -76,7 +75,7 @@ void paintText(const Text& t, const UiNode& n, DrawList& out) {
 
 void paintImage(const Image& i, const UiNode& n, DrawList& out) {
     if (i.icon.empty() || !drawIcon(out, i.icon, n.rect, i.color, &i))
-        out.roundedRect(n.rect, i.color, i.cornerRadius * n.scale, 1, &i);
+        out.roundedRect(n.rect, i.color, i.cornerRadius * n.scale, &i);
 }
 
 }  // namespace

@@ -20,37 +20,61 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aParams;
+layout(location = 5) in vec2 aShadow;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
 out vec4 vParams;
+out vec2 vShadow;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vShape = aShape;
     vParams = aParams;
+    vShadow = aShadow;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// A rounded rectangle by its signed distance: negative inside, 0 on the edge; the edge fades over
-// `softness` pixels. Glyphs take their coverage from the atlas.
-const char* kFragmentShader = R"(#version 330 core
-precision mediump float;
+// Shapes: a rounded rectangle by its signed distance (negative inside, 0 on the edge), smoothed
+// over a pixel, laid over its shadow (the same shape, moved and faded over `softness`). Glyphs: coverage from the atlas. Two programs rather than one with
+// a branch, as a software rasteriser pays for both sides of a branch on every pixel.
+const char* kShapeShader = R"(#version 330 core
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vParams;
+in vec2 vShadow;
+out vec4 fragColor;
+float roundedBox(vec2 p, vec2 halfSize, float radius) {
+    vec2 q = abs(p) - halfSize + vec2(radius);
+    return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - radius;
+}
+void main() {
+    float radius = vParams.x;
+    float fill = vColor.a * clamp(0.5 - roundedBox(vShape.xy, vShape.zw, radius), 0.0, 1.0);
+    float shadow = 0.0;
+    if (vParams.z > 0.0) {
+        float d = roundedBox(vShape.xy - vShadow, vShape.zw, radius);
+        shadow = vParams.z * (1.0 - smoothstep(-vParams.y, vParams.y, d));
+    }
+    float alpha = fill + shadow * (1.0 - fill);
+    fragColor = vec4(alpha > 0.0 ? vColor.rgb * fill / alpha : vec3(0.0), alpha);
+}
+)";
+
+const char* kGlyphShader = R"(#version 330 core
+precision highp float;
 uniform sampler2D uAtlas;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
 in vec4 vParams;
+in vec2 vShadow;
 out vec4 fragColor;
 void main() {
-    float radius = vParams.x;
-    float softness = max(vParams.y, 1.0);
-    vec2 q = abs(vShape.xy) - vShape.zw + vec2(radius);
-    float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - radius;
-    float coverage = clamp(0.5 - d / softness, 0.0, 1.0);
-    if (vParams.z > 0.5) coverage = texture(uAtlas, vUv).r;
-    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
 }
 )";
 
@@ -69,23 +93,31 @@ unsigned compile(GLenum kind, const char* source) {
     return shader;
 }
 
-}  // namespace
-
-UiRenderer::UiRenderer() {
+unsigned link(const char* fragmentSource) {
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("UI shader program does not link");
-    screenUniform_ = glGetUniformLocation(program_, "uScreen");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uAtlas"), 0);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        throw std::runtime_error("UI shader program does not link");
+    }
+    return program;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer() {
+    shapes_ = link(kShapeShader);
+    glyphs_ = link(kGlyphShader);
+    glUseProgram(glyphs_);
+    glUniform1i(glGetUniformLocation(glyphs_, "uAtlas"), 0);
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -100,28 +132,20 @@ UiRenderer::UiRenderer() {
     attribute(2, 4, offsetof(UiVertex, color));
     attribute(3, 4, offsetof(UiVertex, shape));
     attribute(4, 4, offsetof(UiVertex, params));
+    attribute(5, 2, offsetof(UiVertex, shadow));
     glBindVertexArray(0);
 
-    // Batches without glyphs still bind a texture, so every draw reads a complete one.
-    const unsigned char white = 255;
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 UiRenderer::~UiRenderer() {
     for (auto& [atlas, texture] : textures_) glDeleteTextures(1, &texture);
-    glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
+    glDeleteProgram(shapes_);
+    glDeleteProgram(glyphs_);
 }
 
 unsigned UiRenderer::textureFor(const FontAtlas* atlas) {
-    if (!atlas) return white_;
     auto [it, added] = textures_.try_emplace(atlas, 0);
     if (!added) return it->second;
     glGenTextures(1, &it->second);
@@ -143,8 +167,10 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(screenUniform_, static_cast<float>(width), static_cast<float>(height));
+    for (GLuint program : {shapes_, glyphs_}) {
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto& vertices = list.vertices();
@@ -155,7 +181,12 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data());
     glActiveTexture(GL_TEXTURE0);
     for (const DrawBatch& b : list.batches()) {
-        glBindTexture(GL_TEXTURE_2D, textureFor(b.atlas));
+        if (b.atlas) {
+            glUseProgram(glyphs_);
+            glBindTexture(GL_TEXTURE_2D, textureFor(b.atlas));
+        } else {
+            glUseProgram(shapes_);
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }
     glBindVertexArray(0);

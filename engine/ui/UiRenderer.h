@@ -21,8 +21,7 @@ public:
 private:
     unsigned textureFor(const FontAtlas* atlas);
 
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
-    int screenUniform_ = -1;
+    unsigned shapes_ = 0, glyphs_ = 0, vao_ = 0, vbo_ = 0;
     std::size_t capacity_ = 0;  // vertices the buffer holds
     std::map<const FontAtlas*, unsigned> textures_;
 };

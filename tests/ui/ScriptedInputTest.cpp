@@ -38,18 +38,21 @@ TEST_F(ScriptedInputTest, ClicksFindTheButtonByHandlerAndArgument) {
         const char* handler;
         std::optional<int> arg;
         std::vector<std::string> calls;
+        std::string complaint;
     };
     const Case cases[] = {
-        {"jump", std::nullopt, {"jump"}},
-        {"selectLevel", 3, {"selectLevel 3"}},
-        {"selectLevel", 2, {"selectLevel 2"}},
-        {"selectLevel", 9, {}},
-        {"selectLevel", std::nullopt, {}},
-        {"OnResumeClick", std::nullopt, {}},
+        {"jump", std::nullopt, {"jump"}, ""},
+        {"selectLevel", 3, {"selectLevel 3"}, ""},
+        {"selectLevel", 2, {"selectLevel 2"}, ""},
+        {"selectLevel", 9, {}, "no visible button for selectLevel 9\n"},
+        {"selectLevel", std::nullopt, {}, "no visible button for selectLevel\n"},
+        {"OnResumeClick", std::nullopt, {}, "no visible button for OnResumeClick\n"},
     };
     for (const Case& c : cases) {
         controls->calls.clear();
+        ::testing::internal::CaptureStderr();
         ui.deliver(event(Verb::Click, c.handler, c.arg));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.complaint);
         EXPECT_EQ(controls->calls, c.calls) << c.handler;
     }
 }
