@@ -1,0 +1,31 @@
+#include "game/bike/BikeTypes.h"
+
+#include "game/bike/Bike_Controller.h"
+#include "game/bike/GroundSensors.h"
+#include "game/bike/Motorcycle_Controller.h"
+#include "game/bike/WheelGroundContact.h"
+#include "game/flow/GUIController.h"
+
+namespace game {
+
+void registerBikeTypes(engine::Engine& engine) {
+    using engine::TypeRegistry;
+    auto& bike = engine.types.add<Motorcycle_Controller>();
+    TypeRegistry::method(bike, "pauseBike", &Motorcycle_Controller::pauseBike);
+    TypeRegistry::method(bike, "unPauseBike", &Motorcycle_Controller::unPauseBike);
+    TypeRegistry::method(bike, "currentControl", &Motorcycle_Controller::currentControl);
+    TypeRegistry::method(bike, "NormalEverything", &Motorcycle_Controller::NormalEverything);
+    engine.types.add<FrontDetection>();
+    engine.types.add<BackDetection>();
+    engine.types.add<WheelGroundContact>();
+    engine.types.add<Bike_Controller>();
+
+    auto& hud = engine.types.add<GUIController>();
+    TypeRegistry::method(hud, "throttleEvent", &GUIController::throttleEvent);
+    TypeRegistry::method(hud, "breakEvent", &GUIController::breakEvent);
+    TypeRegistry::method(hud, "leftEvent", &GUIController::leftEvent);
+    TypeRegistry::method(hud, "rightEvent", &GUIController::rightEvent);
+    TypeRegistry::method(hud, "jump", &GUIController::jump);
+}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#pragma once
+// Registers the bike's scripts, and the HUD's driving buttons, with the engine.
+#include "engine/core/Engine.h"
+
+namespace game {
+
+void registerBikeTypes(engine::Engine& engine);
+
+}  // namespace game
