@@ -90,8 +90,8 @@ int Input::fingerFor(SDL_FingerID id, bool create) {
 }
 
 void Input::setKey(const std::string& name, bool down) {
-    if (down) keys_.insert(lower(name));
-    else keys_.erase(lower(name));
+    const bool changed = down ? keys_.insert(lower(name)).second : keys_.erase(lower(name)) > 0;
+    if (changed) keyChanges_.push_back({name, down});
 }
 
 bool Input::key(const std::string& name) const { return keys_.count(lower(name)) > 0; }

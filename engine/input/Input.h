@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -78,6 +79,12 @@ public:
     void fingerUp(int finger, glm::vec2 position);
     // The pointer events since the last call, in order (the UI takes them once a frame).
     std::vector<PointerEvent> takePointerEvents();
+    // The keys that went down or up since the last call, in order, by the name they were given.
+    struct KeyChange {
+        std::string name;
+        bool down = false;
+    };
+    std::vector<KeyChange> takeKeyChanges() { return std::exchange(keyChanges_, {}); }
 
     // Latches this frame's movement and touches.
     void beforeFixedSteps() override;
@@ -108,6 +115,7 @@ private:
     int nextTouchId_ = 1;
     std::vector<Touch> touches_;
     std::vector<PointerEvent> events_;
+    std::vector<KeyChange> keyChanges_;
 };
 
 }  // namespace engine::input

@@ -6,6 +6,19 @@
 namespace engine::ui {
 
 using Kind = input::PointerEvent::Kind;
+using Verb = input::ScriptEvent::Verb;
+
+namespace {
+
+input::ScriptEvent doneEvent(Verb verb, std::string name, std::optional<int> arg = std::nullopt) {
+    input::ScriptEvent e;
+    e.verb = verb;
+    e.name = std::move(name);
+    e.arg = arg;
+    return e;
+}
+
+}  // namespace
 
 const UiNode* buttonAt(glm::vec2 position, const std::vector<UiNode>& nodes) {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
@@ -21,6 +34,8 @@ void PointerRouter::reset() {
     pressed_.clear();
     holding_.clear();
     down_.clear();
+    dragFrom_.clear();
+    done_.clear();
     guiFinger_ = -1;
     guiEvents_.clear();
 }
@@ -41,6 +56,9 @@ void PointerRouter::route(Kind kind, int finger, glm::vec2 position, const std::
             // Each finger holds its own button: one already held by another finger is left alone.
             holding_[finger] = std::static_pointer_cast<HoldButton>(hold->shared_from_this());
             hold->hold(finger);
+            if (!hold->control.empty()) done_.push_back(doneEvent(Verb::Press, hold->control));
+        } else if (!hold) {
+            dragFrom_[finger] = position;
         }
         break;
     case Kind::Move:
@@ -55,13 +73,28 @@ void PointerRouter::route(Kind kind, int finger, glm::vec2 position, const std::
             if (b) {
                 b->pressedLook = false;
                 // A click needs the finger to lift over the button it went down on.
-                if (b.get() == button && b->isLive()) b->click();
+                if (b.get() == button && b->isLive()) {
+                    done_.push_back(doneEvent(Verb::Click, b->handler, b->arg()));
+                    b->click();
+                }
             }
         }
         if (auto it = holding_.find(finger); it != holding_.end()) {
             auto h = it->second.lock();
             holding_.erase(it);
-            if (h) h->letGo(finger);
+            if (h && h->heldBy(finger)) {
+                h->letGo(finger);
+                if (!h->held() && !h->control.empty()) done_.push_back(doneEvent(Verb::Release, h->control));
+            }
+        }
+        if (auto it = dragFrom_.find(finger); it != dragFrom_.end()) {
+            input::ScriptEvent drag = doneEvent(Verb::Drag, "");
+            drag.x = it->second.x;
+            drag.y = it->second.y;
+            drag.dx = position.x - it->second.x;
+            drag.dy = position.y - it->second.y;
+            done_.push_back(drag);
+            dragFrom_.erase(it);
         }
         break;
     }

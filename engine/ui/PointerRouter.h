@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/ui/GuiEvent.h"
 #include "engine/ui/Layout.h"
 
@@ -22,6 +23,9 @@ public:
     void route(input::PointerEvent::Kind kind, int finger, glm::vec2 position, const std::vector<UiNode>& nodes);
     // The GUI events gathered since the last call.
     std::vector<GuiEvent> takeGuiEvents() { return std::exchange(guiEvents_, {}); }
+    // What the fingers did since the last call, as scripted input would do it again: clicks,
+    // presses and releases of controls, and drags that began off every button (in window pixels).
+    std::vector<input::ScriptEvent> takeDone() { return std::exchange(done_, {}); }
     // Forgets every finger (a scene load took the widgets away).
     void reset();
 
@@ -32,9 +36,11 @@ private:
     std::map<int, std::weak_ptr<Button>> pressed_;      // finger → the button it went down on
     std::map<int, std::weak_ptr<HoldButton>> holding_;  // finger → the hold button it holds
     std::map<int, bool> down_;                          // fingers down now
+    std::map<int, glm::vec2> dragFrom_;                 // fingers that went down off every button
     int guiFinger_ = -1;                                // the finger that makes GUI events
     glm::vec2 guiLast_{0};
     std::vector<GuiEvent> guiEvents_;
+    std::vector<input::ScriptEvent> done_;
 };
 
 // The topmost node at `position` with a live, usable button of either kind; null when none.

@@ -63,10 +63,32 @@ void UiSystem::advanceDrags() {
     }
 }
 
+void UiSystem::record(input::ScriptEvent event, double time) {
+    if (!recorder_) return;
+    event.time = time;
+    if (event.verb == input::ScriptEvent::Verb::Drag) {
+        const float scale = canvasScale({1280, 720}, screen_);
+        event.x /= scale;
+        event.y /= scale;
+        event.dx /= scale;
+        event.dy /= scale;
+    }
+    recorder_(event);
+}
+
 void UiSystem::beforeFixedSteps() {
+    const double frameStart = engine_.time.unscaledTime - engine_.time.unscaledDeltaTime;
+    for (const input::Input::KeyChange& k : input_.takeKeyChanges()) {
+        input::ScriptEvent e;
+        e.verb = input::ScriptEvent::Verb::Key;
+        e.name = k.name;
+        e.down = k.down;
+        record(e, frameStart);
+    }
     const std::vector<UiNode> nodes = layout();
     for (const input::PointerEvent& e : input_.takePointerEvents())
         router_.route(e.kind, e.finger, flipY(e.position), nodes);
+    for (const input::ScriptEvent& e : router_.takeDone()) record(e, frameStart);
     for (const input::KeyAction& a : keyMap_.update(input_)) {
         switch (a.kind) {
         case input::KeyAction::Kind::Press: pressControl(a.name, kKeyHolder); break;
@@ -148,6 +170,8 @@ std::vector<std::string> UiSystem::shownPanels() const {
 
 void UiSystem::deliver(const input::ScriptEvent& e) {
     using Verb = input::ScriptEvent::Verb;
+    // Keys and drags are recorded as Input and the fingers see them; the rest is recorded here.
+    if (e.verb == Verb::Press || e.verb == Verb::Release || e.verb == Verb::Click) record(e, engine_.time.unscaledTime);
     switch (e.verb) {
     case Verb::Press:
         if (!pressControl(e.name, kScriptHolder)) std::cerr << "no visible hold button for " << e.name << "\n";

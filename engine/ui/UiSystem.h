@@ -6,6 +6,7 @@
 // presses its buttons (add Input to the engine before this system, so its frame is latched first);
 // in draw() the GUI events go to onGUI, then Repaint, then, when a GL context is there, the drawing.
 // Pointer positions are window pixels; scripted drags are in reference-canvas pixels.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ public:
 
     // Names of the panels shown now, in drawing order.
     std::vector<std::string> shownPanels() const;
+    // Hears the player's input as lines of scripted input that would do the same again: keys,
+    // clicks, presses and releases of controls, and drags off the buttons. Each event's time is the
+    // game time at the start of the frame that took it, which is when a script delivers it.
+    void setRecorder(std::function<void(const input::ScriptEvent&)> recorder) { recorder_ = std::move(recorder); }
     // This frame's layout and the drawing draw() would make of it.
     std::vector<UiNode> layout() const;
     DrawList buildDrawList() const;
@@ -70,6 +75,7 @@ private:
         int step = 0;
     };
     void advanceDrags();
+    void record(input::ScriptEvent event, double time);
     void deliverGui(GuiEvent& event);
     // Between Input's bottom-left and the UI's top-left window coordinates (either way).
     glm::vec2 flipY(glm::vec2 p) const;
@@ -84,6 +90,7 @@ private:
     std::vector<GuiEvent> pendingGui_;
     std::vector<Label> labels_;
     std::vector<ScriptedDrag> drags_;
+    std::function<void(const input::ScriptEvent&)> recorder_;
 };
 
 // Registers the UI's component types with the engine.

@@ -129,5 +129,43 @@ TEST_F(ScriptedInputTest, ADragPressesMovesOverFramesAndReleases) {
     EXPECT_NEAR(moved.y, -30, 1e-3);
 }
 
+TEST_F(ScriptedInputTest, WhatTheRecorderHeardReplaysToTheSameCalls) {
+    std::vector<input::ScriptEvent> heard;
+    ui.setRecorder([&](const input::ScriptEvent& e) { heard.push_back(e); });
+    const glm::vec2 throttle = centre(drawnRect(*engine.world.find("Throttle")->getComponent<HoldButton>()));
+    const glm::vec2 jump = centre(drawnRect(*engine.world.find("Jump")->getComponent<Button>()));
+    down(1, throttle);
+    frame();
+    tap(jump);
+    input.setKey("Space", true);
+    frame();
+    input.setKey("Space", false);
+    up(1, throttle);
+    frame();
+    down(2, {300, 600});  // off every button: a drag
+    move(2, {340, 580});
+    up(2, {340, 580});
+    frame();
+    ui.deliver(event(Verb::Click, "selectLevel", 2));
+    const std::vector<std::string> calls = controls->calls;
+    ASSERT_EQ(calls, (std::vector<std::string>{"throttle 1", "jump", "jump", "throttle 0", "selectLevel 2"}));
+
+    std::vector<std::string> lines;
+    for (const input::ScriptEvent& e : heard) {
+        std::string line = input::formatEvent(e);
+        lines.push_back(line.substr(line.find(' ') + 1));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"press throttle", "click jump", "key Space down", "key Space up",
+                                               "release throttle", "drag 300.00 600.00 40.00 -20.00", "click selectLevel 2"}));
+
+    controls->calls.clear();
+    ui.setRecorder({});
+    for (const input::ScriptEvent& e : heard) {
+        ui.deliver(e);
+        for (int i = 0; i < 12; ++i) frame();
+    }
+    EXPECT_EQ(controls->calls, calls);
+}
+
 }  // namespace
 }  // namespace uitest
