@@ -56,6 +56,10 @@ void Input::handleEvent(const SDL_Event& e) {
         }
         break;
     }
+    // Keys and buttons let go while the window is away would otherwise stay held for ever.
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
+        break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
             pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
@@ -81,6 +85,17 @@ void Input::handleEvent(const SDL_Event& e) {
     default:
         break;
     }
+}
+
+void Input::releaseEverything() {
+    for (const std::string& k : std::set<std::string>(keys_)) setKey(k, false);
+    for (int finger : std::set<int>(fingersDown_)) {
+        const auto it = fingers_.find(finger);
+        fingerUp(finger, it != fingers_.end() ? it->second.position : pointer_);
+    }
+    touchIds_.clear();
+    padButtons_.clear();
+    padAxes_.clear();
 }
 
 int Input::fingerFor(SDL_FingerID id, bool create) {

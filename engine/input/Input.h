@@ -86,6 +86,9 @@ public:
     };
     std::vector<KeyChange> takeKeyChanges() { return std::exchange(keyChanges_, {}); }
 
+    // Lets go of every key, finger and controller button, as when the window loses the focus.
+    void releaseEverything();
+
     // Latches this frame's movement and touches.
     void beforeFixedSteps() override;
 

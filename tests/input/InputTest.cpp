@@ -175,4 +175,24 @@ TEST_F(InputTest, ControllerButtonsAndAxesReadAsHeld) {
     EXPECT_FALSE(input.held("pad:a"));
 }
 
+TEST_F(InputTest, LosingTheFocusLetsGoOfEverything) {
+    input.handleEvent(keyEvent(SDLK_UP, true));
+    input.handleEvent(mouseButton(10, 20, true));
+    input.handleEvent(finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
+    input.takePointerEvents();
+    input.takeKeyChanges();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.handleEvent(focus);
+    EXPECT_FALSE(input.key("Up"));
+    EXPECT_FALSE(input.pointerDown());
+    const auto changes = input.takeKeyChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_FALSE(changes[0].down);
+    const auto events = input.takePointerEvents();
+    ASSERT_EQ(events.size(), 2u) << "the mouse and the finger lift, so their buttons let go";
+    for (const auto& e : events) EXPECT_EQ(e.kind, engine::input::PointerEvent::Kind::Up);
+}
+
 }  // namespace
