@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "game/bike/Motorcycle_Controller.h"
+#include "game/bike/TiltRules.h"
 #include "game/flow/GUIController.h"
 
 namespace game {
@@ -24,11 +25,8 @@ void Motorcycle_Controller::update() {
     // Levelling, by the lean flags of the previous frame; scaled by the physics step on purpose.
     if (!left_ && !right_) {
         log.line("in air//");
-        const float z = tilt();
-        if (z >= 0 && z <= 30)
-            need(body, "body").addTorque({0, 0, -(groundedWeightFactor * wheelieStrength * 35 * fixedStep)});
-        else if (z >= 300 && z <= 360)
-            need(body, "body").addTorque({0, 0, groundedWeightFactor * 35 * fixedStep});
+        const float torque = levellingTorque(tilt(), groundedWeightFactor, wheelieStrength, fixedStep);
+        if (torque != 0) need(body, "body").addTorque({0, 0, torque});
     }
 
     log.line(isControllable ? "True" : "False");
@@ -81,16 +79,17 @@ void Motorcycle_Controller::engineSound() {
 
 void Motorcycle_Controller::countFlips() {
     if (!body) return;
-    const float z = tilt();
-    if (z > 210 && z < 220) flip_ = true;
-    if (z > 320 && flip_) {
-        flip_ = false;
-        if (backflipParticle) backflipParticle->emit(1);
-        score += 100;
-    } else if (z < 30 && flip_) {
-        flip_ = false;
-        if (frontflipParticle) frontflipParticle->emit(1);
-        score += 150;
+    switch (advanceFlip(flip_, tilt())) {
+        case FlipCounted::Back:
+            if (backflipParticle) backflipParticle->emit(1);
+            score += kBackFlipScore;
+            break;
+        case FlipCounted::Front:
+            if (frontflipParticle) frontflipParticle->emit(1);
+            score += kFrontFlipScore;
+            break;
+        case FlipCounted::None:
+            break;
     }
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+// A running engine with physics, input and the UI, every type of the game known, for riding the
+// bikes in-process: load a scene file (the test track by default), play scripted input, run frames.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/SceneFile.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameTypes.h"
+#include "game/bike/Motorcycle_Controller.h"
+#include "game/flow/GUIController.h"
+
+namespace biketest {
+
+using namespace engine;
+using game::GUIController;
+using game::Motorcycle_Controller;
+
+inline std::string sourcePath(const std::string& relative) { return std::string(TILTLINE_SOURCE_DIR) + "/" + relative; }
+
+// The game-wide bike flags as a fresh game starts with them.
+inline void resetBikeFlags() {
+    Motorcycle_Controller::instance.reset();
+    Motorcycle_Controller::crash = false;
+    Motorcycle_Controller::crashed = false;
+    Motorcycle_Controller::isControllable = true;
+    Motorcycle_Controller::score = 0;
+    GUIController::instance.reset();
+}
+
+class BikeWorld {
+public:
+    static constexpr float kFrame = 1.0f / 60;
+
+    BikeWorld() {
+        resetBikeFlags();
+        engine.addSystem(input);
+        engine.addSystem(ui);
+        engine.addSystem(store);
+        store.openInMemory();
+        registerPhysicsTypes(engine.types);
+        render::registerTypes(engine.types);
+        ui::registerTypes(engine.types);
+        audio::registerTypes(engine.types);
+        game::registerTypes(engine);
+        engine.time.fixedDeltaTime = 0.02f;
+    }
+    ~BikeWorld() { resetBikeFlags(); }
+
+    void load(const std::string& scene = "assets/scenes/TestTrack.json") {
+        content::loadScene(engine.world, scene.front() == '/' ? scene : sourcePath(scene));
+        frame();  // wake and start everything
+    }
+    void play(const std::string& scriptFile) {
+        script.emplace(input::loadScript(scriptFile.front() == '/' ? scriptFile : sourcePath(scriptFile)));
+    }
+    void frame() {
+        if (script) script->deliverDue(engine.time.unscaledTime, ui);
+        engine.frame(kFrame);
+    }
+    // Runs until `seconds` of game time have passed since launch; `each` sees every frame.
+    template <class Fn>
+    void runUntil(double seconds, Fn&& each) {
+        while (engine.time.time < seconds - 1e-9) {
+            frame();
+            each();
+        }
+    }
+    void runUntil(double seconds) { runUntil(seconds, [] {}); }
+
+    Motorcycle_Controller& bike(const std::string& name = "Bike") {
+        GameObject* o = engine.world.find(name);
+        if (!o) throw std::runtime_error("no object " + name + " in the scene");
+        auto* c = o->getComponent<Motorcycle_Controller>();
+        if (!c) throw std::runtime_error(name + " has no Motorcycle_Controller");
+        return *c;
+    }
+    GUIController& hud() { return *GUIController::instance; }
+
+    Engine engine;
+    PhysicsWorld physics{engine};
+    input::Input input;
+    ui::UiSystem ui{engine, input};
+    SettingsStore store{engine.log};
+    std::optional<input::ScriptPlayer> script;
+};
+
+}  // namespace biketest
