@@ -185,13 +185,16 @@ private:
             GameObject* target = nullptr;
             const bool inTemplates = r.from->isTemplate();
             if (r.path == "~" || r.path.rfind("~/", 0) == 0) {
-                GameObject& root = r.from->transform().root().gameObject();
-                target = &root;
-                if (r.path.size() > 2) {
-                    std::string rest = r.path.substr(2);
-                    target = world_.findPath(root.name() + "/" + rest, inTemplates);
-                    if (target && &target->transform().root().gameObject() != &root) target = nullptr;
+                // Walk down from the referring object's own root, which may share its name with
+                // another copy of the same description.
+                Transform* node = &r.from->transform().root();
+                std::size_t from = 2;
+                while (node && from < r.path.size()) {
+                    const std::size_t slash = r.path.find('/', from);
+                    node = node->find(r.path.substr(from, slash - from));
+                    from = slash == std::string::npos ? r.path.size() : slash + 1;
                 }
+                target = node ? &node->gameObject() : nullptr;
             } else {
                 target = world_.findPath(r.path, inTemplates);
                 if (!target) target = world_.findPath(r.path, !inTemplates);

@@ -114,7 +114,8 @@ TEST_F(Scenes, IncludedObjectsTakeTheIncludersOverrides) {
       "components": [ { "type": "Probe", "other": "~/Body" } ],
       "children": [ { "name": "Body" } ] })");
     const std::string path = write("scene.json", R"({ "format": 1, "templates": [
-      { "include": "bike.json", "name": "Red" }, { "include": "bike.json", "name": "Blue", "position": [0, 1, 0] } ] })");
+      { "include": "bike.json", "name": "Red" }, { "include": "bike.json", "name": "Blue", "position": [0, 1, 0] },
+      { "include": "bike.json" }, { "include": "bike.json" } ] })");
     content::loadScene(engine.world, path);
     GameObject* red = engine.world.templateNamed("Red");
     GameObject* blue = engine.world.templateNamed("Blue");
@@ -122,6 +123,14 @@ TEST_F(Scenes, IncludedObjectsTakeTheIncludersOverrides) {
     EXPECT_EQ(red->getComponent<Probe>()->other.get(), engine.world.findPath("Red/Body", true));
     EXPECT_EQ(blue->getComponent<Probe>()->other.get(), engine.world.findPath("Blue/Body", true));
     EXPECT_EQ(red->transform().localPosition(), glm::vec3(5, 5, 5));
+    // Two copies under one name each point at their own child.
+    const auto& all = engine.world.templates();
+    std::vector<GameObject*> twins;
+    for (const auto& t : all)
+        if (t->name() == "Bike" && !t->transform().parent()) twins.push_back(t.get());
+    ASSERT_EQ(twins.size(), 2u);
+    for (GameObject* twin : twins)
+        EXPECT_EQ(twin->getComponent<Probe>()->other.get(), &twin->transform().child(0)->gameObject());
     EXPECT_EQ(blue->transform().localPosition(), glm::vec3(0, 1, 0));
 }
 
