@@ -25,8 +25,9 @@ Rect boundsOf(std::initializer_list<glm::vec2> points) {
 
 }  // namespace
 
-void DrawList::add(const UiVertex& v, const FontAtlas* atlas) {
-    if (batches_.empty() || batches_.back().atlas != atlas) batches_.push_back({atlas, vertices_.size(), 0});
+void DrawList::add(const UiVertex& v, const FontAtlas* atlas, const std::string& picture) {
+    if (batches_.empty() || batches_.back().atlas != atlas || batches_.back().picture != picture)
+        batches_.push_back({atlas, picture, vertices_.size(), 0});
     vertices_.push_back(v);
     ++batches_.back().count;
 }
@@ -78,6 +79,19 @@ void DrawList::ring(glm::vec2 centre, float radius, float thickness, float fromD
     }
     shapes_.push_back({DrawnShape::Kind::Polygon, {centre.x - outer, centre.y - outer, 2 * outer, 2 * outer}, color,
                        source, {}});
+}
+
+void DrawList::picture(const Rect& r, const std::string& file, const glm::vec4& tint, const Component* source) {
+    if (r.z <= 0 || r.w <= 0 || tint.a <= 0 || file.empty()) return;
+    const glm::vec2 p0{r.x, r.y}, p1{r.x + r.z, r.y + r.w};
+    const UiVertex v[4] = {
+        {p0, {0, 0}, tint, kSolidShape, {0, 0, 0, 0}, {0, 0}},
+        {{p1.x, p0.y}, {1, 0}, tint, kSolidShape, {0, 0, 0, 0}, {0, 0}},
+        {p1, {1, 1}, tint, kSolidShape, {0, 0, 0, 0}, {0, 0}},
+        {{p0.x, p1.y}, {0, 1}, tint, kSolidShape, {0, 0, 0, 0}, {0, 0}},
+    };
+    for (int i : {0, 1, 2, 0, 2, 3}) add(v[i], nullptr, file);
+    shapes_.push_back({DrawnShape::Kind::Picture, r, tint, source, file});
 }
 
 void DrawList::text(Font& font, const std::string& line, int pixelSize, glm::vec2 topLeft, const glm::vec4& color,

@@ -21,7 +21,7 @@ struct FontAtlas;
 
 struct UiVertex {
     glm::vec2 position;  // window pixels
-    glm::vec2 uv;        // atlas coordinates, for glyphs
+    glm::vec2 uv;        // texture coordinates, for glyphs and pictures
     glm::vec4 color;
     glm::vec4 shape;     // offset from the rectangle's centre, and its half size (pixels)
     glm::vec4 params;    // corner radius (pixels), shadow softness (pixels), shadow opacity 0..1, unused
@@ -35,20 +35,21 @@ struct Shadow {
     float opacity = 0;    // 0..1
 };
 
-// A run of vertices drawn in one call: shapes (atlas null) or glyphs of one font atlas.
+// A run of vertices drawn in one call: shapes, the glyphs of one font atlas, or one picture.
 struct DrawBatch {
-    const FontAtlas* atlas = nullptr;
+    const FontAtlas* atlas = nullptr;  // glyphs when set
+    std::string picture;               // a picture file when set
     std::size_t first = 0, count = 0;
 };
 
 // What a part of the drawing was, for whoever inspects it.
 struct DrawnShape {
-    enum class Kind { Rect, Polygon, Text };
+    enum class Kind { Rect, Polygon, Text, Picture };
     Kind kind = Kind::Rect;
     Rect bounds{0};  // window pixels
     glm::vec4 color{0};
     const Component* source = nullptr;  // the widget that drew it, if any
-    std::string text;
+    std::string text;  // the line of a Text, the file of a Picture
 };
 
 class DrawList {
@@ -60,6 +61,8 @@ public:
     // Part of a ring between two angles (degrees, 0 = +x, growing clockwise on screen).
     void ring(glm::vec2 centre, float radius, float thickness, float fromDegrees, float toDegrees,
               const glm::vec4& color, const Component* source = nullptr);
+    // A picture file (PNG, below the UI's asset folder) stretched over the rectangle, tinted.
+    void picture(const Rect& r, const std::string& file, const glm::vec4& tint, const Component* source = nullptr);
     // One line of text whose top-left corner is `topLeft`.
     void text(Font& font, const std::string& line, int pixelSize, glm::vec2 topLeft, const glm::vec4& color,
               const Component* source = nullptr);
@@ -70,7 +73,7 @@ public:
     bool empty() const { return vertices_.empty(); }
 
 private:
-    void add(const UiVertex& v, const FontAtlas* atlas);
+    void add(const UiVertex& v, const FontAtlas* atlas, const std::string& picture = {});
     void solidTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color);
 
     std::vector<UiVertex> vertices_;

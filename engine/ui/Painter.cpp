@@ -74,6 +74,10 @@ void paintText(const Text& t, const UiNode& n, DrawList& out) {
 }
 
 void paintImage(const Image& i, const UiNode& n, DrawList& out) {
+    if (!i.picture.empty()) {
+        out.picture(n.rect, i.picture, i.color, &i);
+        return;
+    }
     if (i.icon.empty() || !drawIcon(out, i.icon, n.rect, i.color, &i))
         out.roundedRect(n.rect, i.color, i.cornerRadius * n.scale, &i);
 }

@@ -37,8 +37,10 @@ void main() {
 )";
 
 // Shapes: a rounded rectangle by its signed distance (negative inside, 0 on the edge), smoothed
-// over a pixel, laid over its shadow (the same shape, moved and faded over `softness`). Glyphs: coverage from the atlas. Two programs rather than one with
-// a branch, as a software rasteriser pays for both sides of a branch on every pixel.
+// over a pixel, laid over its shadow (the same shape, moved and faded over `softness`). Glyphs:
+// coverage from the atlas. Pictures: their texels (kept as sRGB, so sampling gives linear light,
+// turned back into screen colour here), tinted. One program each rather than one with branches,
+// as a software rasteriser pays for every side of a branch on every pixel.
 const char* kShapeShader = R"(#version 330 core
 precision highp float;
 in vec2 vUv;
@@ -78,6 +80,21 @@ void main() {
 }
 )";
 
+const char* kPictureShader = R"(#version 330 core
+precision highp float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vParams;
+in vec2 vShadow;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uAtlas, vUv);
+    fragColor = vec4(pow(texel.rgb, vec3(1.0 / 2.2)), texel.a) * vColor;
+}
+)";
+
 unsigned compile(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -113,11 +130,14 @@ unsigned link(const char* fragmentSource) {
 
 }  // namespace
 
-UiRenderer::UiRenderer() {
+UiRenderer::UiRenderer(const std::string& assetRoot, Log& log) : pictureFiles_(assetRoot, log) {
     shapes_ = link(kShapeShader);
     glyphs_ = link(kGlyphShader);
-    glUseProgram(glyphs_);
-    glUniform1i(glGetUniformLocation(glyphs_, "uAtlas"), 0);
+    pictures_ = link(kPictureShader);
+    for (GLuint program : {glyphs_, pictures_}) {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
+    }
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -143,6 +163,7 @@ UiRenderer::~UiRenderer() {
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(shapes_);
     glDeleteProgram(glyphs_);
+    glDeleteProgram(pictures_);
 }
 
 unsigned UiRenderer::textureFor(const FontAtlas* atlas) {
@@ -167,7 +188,7 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (GLuint program : {shapes_, glyphs_}) {
+    for (GLuint program : {shapes_, glyphs_, pictures_}) {
         glUseProgram(program);
         glUniform2f(glGetUniformLocation(program, "uScreen"), static_cast<float>(width), static_cast<float>(height));
     }
@@ -184,6 +205,12 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
         if (b.atlas) {
             glUseProgram(glyphs_);
             glBindTexture(GL_TEXTURE_2D, textureFor(b.atlas));
+        } else if (!b.picture.empty()) {
+            // A picture that cannot be read is left out (the cache logs it once).
+            const GLuint texture = pictureFiles_.get(b.picture);
+            if (!texture) continue;
+            glUseProgram(pictures_);
+            glBindTexture(GL_TEXTURE_2D, texture);
         } else {
             glUseProgram(shapes_);
         }

@@ -3,14 +3,21 @@
 // holds, with blending and no depth test. Needs a current OpenGL 3.3 core context for its whole
 // life; destroy it while that context is still current.
 #include <map>
+#include <string>
 
+#include "engine/render/TextureCache.h"
 #include "engine/ui/DrawList.h"
+
+namespace engine {
+class Log;
+}
 
 namespace engine::ui {
 
 class UiRenderer {
 public:
-    UiRenderer();
+    // Pictures are read from below `assetRoot` ("" = the working directory); failures go to `log`.
+    UiRenderer(const std::string& assetRoot, Log& log);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -21,7 +28,8 @@ public:
 private:
     unsigned textureFor(const FontAtlas* atlas);
 
-    unsigned shapes_ = 0, glyphs_ = 0, vao_ = 0, vbo_ = 0;
+    unsigned shapes_ = 0, glyphs_ = 0, pictures_ = 0, vao_ = 0, vbo_ = 0;
+    render::TextureCache pictureFiles_;
     std::size_t capacity_ = 0;  // vertices the buffer holds
     std::map<const FontAtlas*, unsigned> textures_;
 };

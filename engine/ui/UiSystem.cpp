@@ -112,7 +112,7 @@ void UiSystem::draw() {
     repaint.labels = &labels_;
     deliverGui(repaint);
     if (!glAvailable_) return;
-    if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
+    if (!renderer_) renderer_ = std::make_unique<UiRenderer>(assetRoot_, engine_.log);
     renderer_->draw(buildDrawList(), screen_.x, screen_.y);
 }
 

@@ -39,6 +39,8 @@ public:
     // Whether a GL context is current during draw(). Turn it off while that context still exists:
     // the UI's GL objects are released then.
     void setGlAvailable(bool available);
+    // Where Image pictures are read from ("" = the working directory); set before drawing starts.
+    void setAssetRoot(std::string root) { assetRoot_ = std::move(root); }
 
     void beforeFixedSteps() override;
     void draw() override;
@@ -86,6 +88,7 @@ private:
     PointerRouter router_;
     glm::ivec2 screen_{1280, 720};
     bool glAvailable_ = false;
+    std::string assetRoot_;
     std::unique_ptr<UiRenderer> renderer_;
     std::vector<GuiEvent> pendingGui_;
     std::vector<Label> labels_;

@@ -1,6 +1,6 @@
 #pragma once
 // What the UI draws: panels, images and text. Each sits in its object's UiRect; switching the
-// object off hides it and everything under it. Colours are linear RGBA, 0..1.
+// object off hides it and everything under it. Colours are RGBA as they show on screen, 0..1.
 #include <glm/vec4.hpp>
 #include <string>
 
@@ -22,15 +22,19 @@ public:
     }
 };
 
-// A filled rounded rectangle, or one of the built-in icons (see Icons.h) fitted into the rectangle.
+// A picture file stretched over the rectangle, or one of the built-in icons (see Icons.h) fitted
+// into it, or else (neither given, or an icon name it does not know) a filled rounded rectangle;
+// `color` tints the picture and fills the rest.
 class Image : public Component {
     TILT_COMPONENT(Image)
 public:
     glm::vec4 color{1, 1, 1, 1};
-    std::string icon;        // built-in icon name; empty draws the rectangle itself
+    std::string picture;     // PNG file below the UI's asset folder (UiSystem::setAssetRoot)
+    std::string icon;        // built-in icon name
     float cornerRadius = 0;  // reference pixels, for the rectangle
     void fields(FieldVisitor& v) override {
         v.field("color", color);
+        v.field("picture", picture);
         v.field("icon", icon);
         v.field("cornerRadius", cornerRadius);
     }

@@ -99,7 +99,7 @@ TEST_F(UiTest, GuiEventsReachOnGuiAndLabelsAreDrawn) {
     EXPECT_TRUE(drawn);
 }
 
-TEST_F(UiTest, EveryDrivingIconDrawsAndUnknownOnesFallBackToTheRect) {
+TEST_F(UiTest, EveryDrivingIconDrawsInsideItsBoxAndUnknownNamesAreRefused) {
     for (const char* icon : {"throttle", "brake", "leanBack", "leanForward", "jump", "pause"}) {
         DrawList list;
         EXPECT_TRUE(drawIcon(list, icon, {0, 0, 100, 100}, {1, 1, 1, 1})) << icon;

@@ -11,6 +11,8 @@
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Icons.h"
 
+#include <stb_image_write.h>
+
 namespace uitest {
 namespace {
 
@@ -85,6 +87,42 @@ TEST_F(UiDrawTest, PanelsTextAndIconsLandWhereTheLayoutPutsThem) {
     EXPECT_GT(brightIn(b), 1000) << "the throttle icon";
     const Rgb face = at(int(b.x + 8), int(b.y + b.w / 2));
     EXPECT_NEAR(face.b, 153, 3);
+}
+
+TEST_F(UiDrawTest, PicturesAreStretchedOverTheirRectAndTinted) {
+    // An 8×8 picture in quarters: red and green on top, blue and white below.
+    const Rgb quarters[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    std::vector<unsigned char> texels;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Rgb q = quarters[(y / 4) * 2 + x / 4];
+            texels.insert(texels.end(), {static_cast<unsigned char>(q.r), static_cast<unsigned char>(q.g),
+                                         static_cast<unsigned char>(q.b), 255});
+        }
+    const auto folder = std::filesystem::temp_directory_path();
+    ASSERT_NE(stbi_write_png((folder / "tiltline-ui-picture.png").c_str(), 8, 8, 4, texels.data(), 32), 0);
+    ui.setAssetRoot(folder.string());
+    Image& plain = element("Logo", {0, 0}, {100, 100}, {400, 200}).addComponent<Image>();
+    plain.picture = "tiltline-ui-picture.png";
+    Image& tinted = element("Tinted", {0, 0}, {600, 100}, {200, 200}).addComponent<Image>();
+    tinted.picture = "tiltline-ui-picture.png";
+    tinted.color = {0.5f, 0.5f, 0.5f, 1};
+    Image& missing = element("Missing", {0, 0}, {900, 100}, {200, 200}).addComponent<Image>();
+    missing.picture = "no-such-picture.png";
+    shoot();
+
+    struct Case {
+        int x, y;
+        Rgb expected;
+    };
+    // Each quarter's middle, the tinted picture's white quarter, and where the missing one is not.
+    for (const Case& c : {Case{200, 150, {255, 0, 0}}, Case{400, 150, {0, 255, 0}}, Case{200, 250, {0, 0, 255}},
+                          Case{400, 250, {255, 255, 255}}, Case{750, 250, {128, 128, 128}}, Case{1000, 200, {0, 51, 0}}}) {
+        const Rgb got = at(c.x, c.y);
+        EXPECT_NEAR(got.r, c.expected.r, 3) << c.x << "," << c.y;
+        EXPECT_NEAR(got.g, c.expected.g, 3) << c.x << "," << c.y;
+        EXPECT_NEAR(got.b, c.expected.b, 3) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(UiDrawTest, EveryIconShowsOnItsButton) {
