@@ -95,6 +95,34 @@ TEST_F(AudioTest, DistanceFallsOffLinearlyBetweenMinAndMax) {
     EXPECT_EQ(glm::vec3(p[0], p[1], p[2]), (glm::vec3{3, 4, -5}));
 }
 
+TEST_F(AudioTest, SourcesHoldTheirClipAndNonSpatialOnesSitAtTheListener) {
+    open(true);
+    ASSERT_TRUE(audio->hasDevice());
+    AudioSource& jingle = source("jingle", [](AudioSource& s) { s.spatial = false; }, {50, 0, 0});
+    AudioSource& crash = source("bones", {}, {50, 0, 0});
+    frame();
+    struct Case {
+        AudioSource* source;
+        ALint relative;
+        float x;
+    };
+    for (const Case& c : {Case{&jingle, AL_TRUE, 0}, Case{&crash, AL_FALSE, 50}}) {
+        ALint relative = -1, buffer = 0;
+        alGetSourcei(c.source->alSource(), AL_SOURCE_RELATIVE, &relative);
+        alGetSourcei(c.source->alSource(), AL_BUFFER, &buffer);
+        ALfloat p[3] = {};
+        alGetSourcefv(c.source->alSource(), AL_POSITION, p);
+        EXPECT_EQ(relative, c.relative) << c.source->clip;
+        EXPECT_NE(buffer, 0) << c.source->clip;
+        EXPECT_EQ(p[0], c.x) << c.source->clip;
+    }
+    // Another clip on a playing source takes effect at the next frame, still playing.
+    crash.clip = "glass";
+    crash.loop = true;
+    frame();
+    EXPECT_TRUE(crash.isPlaying());
+}
+
 TEST_F(AudioTest, ListenerVolumeZeroSilencesEverythingAndSourcesKeepTheirState) {
     open(true);
     ASSERT_TRUE(audio->hasDevice());
