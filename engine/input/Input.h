@@ -61,7 +61,7 @@ public:
     // A key name, or a controller name prefixed "pad:" ("pad:a"): held now.
     bool held(const std::string& control) const;
 
-    // The pointer (mouse, or the first finger when the mouse is a finger): window pixels.
+    // The mouse pointer, window pixels; down while its left button is held.
     glm::vec2 pointerPosition() const { return pointer_; }
     bool pointerDown() const { return fingersDown_.count(kMouseFinger) > 0; }
     // "Mouse X", "Mouse Y": pixels the pointer moved during the last frame (y up); 0 for others.
