@@ -67,6 +67,18 @@ Collision seenBy(const Touch& t, bool fromA) {
     return c;
 }
 
+// Some live behaviour would hear about this collider's contacts.
+bool heard(Collider& c) {
+    GameObject* objects[2];
+    listeners(c, objects);
+    for (GameObject* o : objects) {
+        if (!o) continue;
+        for (const auto& comp : o->components())
+            if (comp->isBehaviour() && comp->isLive()) return true;
+    }
+    return false;
+}
+
 void deliver(Engine& engine, Kind kind, const Touch& t) {
     if (t.trigger) {
         if (kind == Kind::Stay) return;
@@ -147,6 +159,8 @@ void Impl::collectAndDeliver() {
             if (!t.a) {
                 t.a = held(a->collider);
                 t.b = held(b->collider);
+                t.objectA = a->collider->gameObject().shared_from_this();
+                t.objectB = b->collider->gameObject().shared_from_this();
                 t.trigger = trigger;
             }
             ContactPoint cp;
@@ -179,7 +193,7 @@ void Impl::collectAndDeliver() {
                 old->second.points.clear();
                 events.emplace_back(Kind::Exit, std::move(old->second));
                 events.emplace_back(Kind::Enter, cur->second);
-            } else {
+            } else if (heard(*cur->second.a) || heard(*cur->second.b)) {
                 events.emplace_back(Kind::Stay, cur->second);
             }
             ++old;
@@ -187,7 +201,8 @@ void Impl::collectAndDeliver() {
         }
     }
     touching = std::move(now);
-    for (const auto& [kind, touch] : events) deliver(engine, kind, touch);
+    for (const auto& [kind, touch] : events)
+        if (heard(*touch.a) || heard(*touch.b)) deliver(engine, kind, touch);
 }
 
 }  // namespace engine::physics_detail

@@ -61,6 +61,12 @@ void Joint::setAutoConfigureConnectedAnchor(bool on) {
     changed();
 }
 
+btTypedConstraint* Joint::build(btRigidBody& a, btRigidBody& b, const btTransform& inA, const btTransform& inB) const {
+    auto* c = new btGeneric6DofSpring2Constraint(a, b, inA, inB);
+    configure(*c);
+    return c;
+}
+
 // ---- hinge ----
 
 void HingeJoint::fields(FieldVisitor& v) {
@@ -80,33 +86,62 @@ void HingeJoint::setAxis(const glm::vec3& a) {
     changed();
 }
 
+void HingeJoint::reconfigure() {
+    if (!rec()) return;
+    btTypedConstraint& c = *rec()->constraint;
+    if (c.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+        auto& hinge = static_cast<btHingeConstraint&>(c);
+        if (useLimits_) hinge.setLimit(-maxAngle_ * kDegrees, -minAngle_ * kDegrees);  // Bullet's angle runs the other way
+        else hinge.setLimit(1, -1);  // lower above upper: free
+    } else {
+        configure(static_cast<btGeneric6DofSpring2Constraint&>(c));
+    }
+}
+
 void HingeJoint::setUseLimits(bool on) {
     useLimits_ = on;
-    if (rec()) configure(*rec()->constraint);
+    reconfigure();
 }
 
 void HingeJoint::setLimits(float lo, float hi) {
     minAngle_ = std::clamp(std::min(lo, hi), -180.0f, 180.0f);
     maxAngle_ = std::clamp(std::max(lo, hi), -180.0f, 180.0f);
-    if (rec()) configure(*rec()->constraint);
+    reconfigure();
 }
 
 void HingeJoint::setUseSpring(bool on) {
+    if (useSpring_ == on) return;
     useSpring_ = on;
-    if (rec()) configure(*rec()->constraint);
+    changed();  // a sprung hinge is a different Bullet constraint
 }
 
 void HingeJoint::setSpring(float spring, float damper, float target) {
     spring_ = std::max(spring, 0.0f);
     damper_ = std::max(damper, 0.0f);
     targetAngle_ = target;
-    if (rec()) configure(*rec()->constraint);
+    reconfigure();
 }
 
 float HingeJoint::angle() const {
     if (!rec()) return 0;
-    rec()->constraint->calculateTransforms();
-    return -rec()->constraint->getAngle(0) / kDegrees;
+    btTypedConstraint& c = *rec()->constraint;
+    if (c.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+        auto& hinge = static_cast<btHingeConstraint&>(c);
+        return -hinge.getHingeAngle() / kDegrees;
+    }
+    auto& six = static_cast<btGeneric6DofSpring2Constraint&>(c);
+    six.calculateTransforms();
+    return -six.getAngle(0) / kDegrees;  // Bullet measures it the other way round
+}
+
+btTypedConstraint* HingeJoint::build(btRigidBody& a, btRigidBody& b, const btTransform& inA,
+                                     const btTransform& inB) const {
+    if (useSpring_) return Joint::build(a, b, inA, inB);
+    // A plain hinge turns about its frames' z axis; ours runs along x.
+    const btTransform zToX(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+    auto* hinge = new btHingeConstraint(a, b, inA * zToX, inB * zToX);
+    if (useLimits_) hinge->setLimit(-maxAngle_ * kDegrees, -minAngle_ * kDegrees);
+    return hinge;
 }
 
 glm::quat HingeJoint::frameRotation() const {
@@ -145,26 +180,32 @@ void TargetJoint::fields(FieldVisitor& v) {
     v.field("lockRotation", lockRotation_);
 }
 
+namespace {
+btGeneric6DofSpring2Constraint* sixAxis(JointRec* rec) {
+    return rec ? static_cast<btGeneric6DofSpring2Constraint*>(rec->constraint.get()) : nullptr;
+}
+}  // namespace
+
 void TargetJoint::setTargetPosition(const glm::vec3& t) {
     targetPosition_ = t;
-    if (rec())
-        for (int i = 0; i < 3; ++i) rec()->constraint->setEquilibriumPoint(i, t[i]);
+    if (auto* c = sixAxis(rec()))
+        for (int i = 0; i < 3; ++i) c->setEquilibriumPoint(i, t[i]);
 }
 
 void TargetJoint::setDrive(float spring, float damper) {
     spring_ = std::max(spring, 0.0f);
     damper_ = std::max(damper, 0.0f);
-    if (rec()) configure(*rec()->constraint);
+    if (auto* c = sixAxis(rec())) configure(*c);
 }
 
 void TargetJoint::setLinearLimit(float limit) {
     linearLimit_ = std::max(limit, 0.0f);
-    if (rec()) configure(*rec()->constraint);
+    if (auto* c = sixAxis(rec())) configure(*c);
 }
 
 void TargetJoint::setLockRotation(bool on) {
     lockRotation_ = on;
-    if (rec()) configure(*rec()->constraint);
+    if (auto* c = sixAxis(rec())) configure(*c);
 }
 
 glm::quat TargetJoint::frameRotation() const {

@@ -13,6 +13,9 @@
 #include "engine/core/Ref.h"
 
 class btGeneric6DofSpring2Constraint;
+class btRigidBody;
+class btTransform;
+class btTypedConstraint;
 
 namespace engine {
 
@@ -45,7 +48,11 @@ protected:
     void changed();  // the joint is re-formed at the next step
     // The joint frame's world rotation when it forms (its x axis is a hinge's axis).
     virtual glm::quat frameRotation() const = 0;
-    // Limits, springs and drives of the Bullet constraint behind the joint.
+    // The Bullet constraint behind the joint between `a` (the connected body, or the world's fixed
+    // body) and `b` (this joint's body), with the joint frame given in each; the caller owns it.
+    virtual btTypedConstraint* build(btRigidBody& a, btRigidBody& b, const btTransform& inA,
+                                     const btTransform& inB) const;
+    // Limits, springs and drives of the six-axis constraint behind the joint.
     virtual void configure(btGeneric6DofSpring2Constraint& c) const = 0;
 
     Ref<RigidBody> connectedBody_;
@@ -84,9 +91,12 @@ public:
 
 protected:
     glm::quat frameRotation() const override;
+    btTypedConstraint* build(btRigidBody& a, btRigidBody& b, const btTransform& inA,
+                             const btTransform& inB) const override;
     void configure(btGeneric6DofSpring2Constraint& c) const override;
 
 private:
+    void reconfigure();
     glm::vec3 axis_{0, 0, 1};
     bool useLimits_ = false;
     float minAngle_ = 0;

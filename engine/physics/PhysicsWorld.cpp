@@ -78,7 +78,10 @@ Impl::Impl(PhysicsWorld& w, Engine& e) : pw(w), engine(e) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
+    // Ten passes and a firmer joint correction than Bullet's 0.2: fewer passes, or the default,
+    // let the rider's hands and feet drift centimetres off the bike under drive torque.
     world.getSolverInfo().m_numIterations = 10;
+    world.getSolverInfo().m_erp = 0.5f;
     collides.fill(~0u);
     gContactAddedCallback = contactAdded;
     gCompoundChildShapePairCallback = childPairAllowed;
@@ -89,9 +92,10 @@ Impl::~Impl() {
     for (auto& j : joints) {
         world.removeConstraint(j->constraint.get());
         j->joint->rec_ = nullptr;
+        j->joint->world_ = nullptr;
     }
     joints.clear();
-    for (Joint* j : pendingJoints) j->rec_ = nullptr;
+    for (Joint* j : pendingJoints) j->world_ = nullptr;
     for (auto& c : colliders) {
         if (c->own) world.removeCollisionObject(c->own.get());
         c->collider->rec_ = nullptr;
@@ -207,6 +211,8 @@ std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size()
 std::size_t PhysicsWorld::simulationObjectCount() const {
     return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
 }
+
+std::size_t PhysicsWorld::touchingPairCount() const { return impl_->touching.size(); }
 
 void PhysicsWorld::physicsStep(float h) {
     if (h <= 0) return;

@@ -77,6 +77,7 @@ public:
     std::size_t bodyCount() const;
     std::size_t colliderCount() const;
     std::size_t simulationObjectCount() const;  // Bullet collision objects in the world
+    std::size_t touchingPairCount() const;      // collider pairs in contact after the last step
     std::size_t stepCount() const { return steps_; }
 
     // EngineSystem.

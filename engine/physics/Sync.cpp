@@ -142,6 +142,10 @@ void Impl::detach(ColliderRec& c) {
     case ColliderRec::InBody: {
         BodyRec& b = *c.body;
         const int idx = c.child;
+        if (b.rb->getCollisionShape() == c.shape.get()) {  // it was the body's whole shape
+            b.rb->setCollisionShape(b.compound.get());
+            b.owner.single = nullptr;
+        }
         b.compound->removeChildShapeByIndex(idx);
         b.solids[idx] = b.solids.back();
         b.solids[idx]->child = idx;
@@ -305,16 +309,30 @@ void Impl::rebuildBody(BodyRec& b) {
     if (!r.automaticCenterOfMass_) b.com = r.centerOfMass_ * r.transform().lossyScale();
     else b.com = total > 0 ? weighted / total : glm::vec3(0.0f);
 
+    // One collider centred on the mass frame: the body uses its shape directly, which spares
+    // Bullet the compound-shape path for every pair it meets.
+    ColliderRec* sole = nullptr;
+    if (b.solids.size() == 1 && r.automaticCenterOfMass_) {
+        const btQuaternion rot = b.solids[0]->local.getRotation();
+        if (std::abs(rot.w()) > 1 - 1e-6f) {
+            sole = b.solids[0];
+            b.com = sole->localCenter;
+            sole->local.setRotation(btQuaternion::getIdentity());
+        }
+    }
     for (ColliderRec* c : b.solids) {
         c->local.setOrigin(toBt(c->localCenter - b.com));
         b.compound->updateChildTransform(c->child, c->local, false);
     }
     b.compound->recalculateLocalAabb();
+    btCollisionShape* shape = sole ? sole->shape.get() : static_cast<btCollisionShape*>(b.compound.get());
+    if (b.rb->getCollisionShape() != shape) b.rb->setCollisionShape(shape);
     for (ColliderRec* c : b.followers) c->local.setOrigin(toBt(c->localCenter - b.com));
 
     unsigned bits = 0;
     for (ColliderRec* c : b.solids) bits |= 1u << c->layer;
     b.owner.layerBits = bits;
+    b.owner.single = sole;
 
     const btTransform pose(old.getRotation(), toBt(objectPos + q * b.com));
     b.rb->setWorldTransform(pose);
@@ -475,14 +493,10 @@ void Impl::formJoints() {
         rec->joint = j;
         rec->own = &ob;
         rec->connected = cb;
-        if (cb) {
-            const btTransform inOther = cb->rb->getWorldTransform().inverse() * frameWorldOther;
-            rec->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*cb->rb, *ob.rb, inOther, inOwn);
-        } else {
-            rec->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*ob.rb, inOwn);
-            rec->constraint->setFrames(frameWorldOther, inOwn);
-        }
-        j->configure(*rec->constraint);
+        // The connected body is the constraint's first body; the world is Bullet's fixed body.
+        const btTransform inOther = cb ? cb->rb->getWorldTransform().inverse() * frameWorldOther : frameWorldOther;
+        btRigidBody& first = cb ? *cb->rb : btTypedConstraint::getFixedBody();
+        rec->constraint.reset(j->build(first, *ob.rb, inOther, inOwn));
         world.addConstraint(rec->constraint.get(), true);
         j->rec_ = rec.get();
         joints.push_back(std::move(rec));

@@ -230,3 +230,115 @@ TEST_F(Events, ContactsOfCompoundBodiesNameTheTouchingChild) {
 }
 
 }  // namespace
+
+namespace {
+
+class Contacts : public PhysicsTest {};
+
+TEST_F(Contacts, FrictionSlowsASlidingBoxAndSpinningWheelsDrive) {
+    floor(0);
+    GameObject& crate = object("Crate", {0, 0.5f, 0});
+    box(crate, {1, 1, 1});
+    RigidBody& r = body(crate);
+    run(10);
+    r.setVelocity({5, 0, 0});
+    run(25);  // half a second at μ = 0.6: about 2.9 m/s lost
+    EXPECT_NEAR(r.velocity().x, 5 - 0.6f * 9.81f * 0.5f, 0.4f);
+
+    GameObject& wheel = object("Wheel", {-5, 0.5f, 0});
+    wheel.addComponent<SphereCollider>().setRadius(0.5f);
+    RigidBody& w = body(wheel);
+    w.setConstraints(Lock::Plane);
+    w.setMaxAngularVelocity(50);
+    run(10);
+    for (int i = 0; i < 50; ++i) {
+        w.addTorque({0, 0, -5});
+        run();
+    }
+    EXPECT_GT(w.velocity().x, 1);  // negative spin about z rolls toward +x
+}
+
+}  // namespace
+
+namespace {
+
+class Changes : public PhysicsTest {};
+
+// Switches off whatever it touches, from inside the event.
+class Breaker : public Behaviour {
+    TILT_COMPONENT(Breaker)
+public:
+    void onCollisionEnter(const Collision& c) override {
+        heard().push_back("break " + c.gameObject().name());
+        c.collider->setEnabled(false);
+        engine().world.destroy(c.gameObject());
+    }
+};
+
+TEST_F(Changes, AHandlerMaySwitchOffOrDestroyWhatItTouches) {
+    GameObject& pane = object("Pane", {0, 0, 0});
+    box(pane, {0.2f, 4, 4});
+    GameObject& ball = object("Ball", {-3, 0, 0});
+    ball.addComponent<SphereCollider>().setRadius(0.3f);
+    RigidBody& r = body(ball);
+    r.setUseGravity(false);
+    ball.addComponent<Breaker>();
+    run();
+    r.setVelocity({10, 0, 0});
+    run(60);
+    EXPECT_EQ(count("break Pane"), 1u);
+    EXPECT_EQ(engine.world.find("Pane"), nullptr);
+    r.setVelocity({10, 0, 0});
+    run(30);
+    EXPECT_GT(ball.transform().position().x, 2);  // nothing in the way any more
+}
+
+TEST_F(Changes, ABodyAddedToAStaticColliderTakesItAlong) {
+    floor(0);
+    GameObject& crate = object("Crate", {0, 3, 0});
+    box(crate, {1, 1, 1});
+    run(5);
+    EXPECT_EQ(crate.transform().position().y, 3);  // static: stays
+    body(crate, 1000);
+    EXPECT_EQ(crate.getComponent<BoxCollider>()->attachedRigidbody(), crate.getComponent<RigidBody>());
+    run(100);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // fell and rests on the floor
+    // Removing the body leaves a static collider where the crate came to rest.
+    engine.world.destroy(*crate.getComponent<RigidBody>());
+    run();
+    EXPECT_EQ(crate.getComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 3, 0}, {0, -1, 0}, hit, 5));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Crate");
+}
+
+TEST_F(Changes, ACopiedTemplateBringsItsBodiesAndJoints) {
+    registerPhysicsTypes(engine.types);
+    engine.types.add<Listener>();
+    GameObject& bike = engine.world.createTemplate("BikeTemplate");
+    GameObject& frame = engine.world.createTemplate("Frame", &bike);
+    frame.addComponent<BoxCollider>().setSize({1, 0.2f, 0.2f});
+    frame.addComponent<RigidBody>().setKinematic(true);
+    GameObject& arm = engine.world.createTemplate("Arm", &bike);
+    arm.transform().setLocalPosition({1, 0, 0});
+    arm.addComponent<BoxCollider>().setSize({1, 0.2f, 0.2f});
+    arm.addComponent<RigidBody>();
+    auto& hinge = arm.addComponent<HingeJoint>();
+    hinge.setConnectedBody(frame.getComponent<RigidBody>());
+    hinge.setAnchor({-0.5f, 0, 0});
+    run();
+    EXPECT_EQ(physics.bodyCount(), 0u);  // templates stay out
+    GameObject& copy = engine.world.instantiate(bike, glm::vec3(0, 10, 0), glm::quat(1, 0, 0, 0));
+    run(60);
+    EXPECT_EQ(physics.bodyCount(), 2u);
+    GameObject& copiedArm = copy.transform().find("Arm")->gameObject();
+    auto* copiedHinge = copiedArm.getComponent<HingeJoint>();
+    ASSERT_NE(copiedHinge, nullptr);
+    EXPECT_TRUE(copiedHinge->formed());
+    EXPECT_EQ(copiedHinge->connectedBody(), copy.transform().find("Frame")->gameObject().getComponent<RigidBody>());
+    // Held at the pivot while it swings.
+    const glm::vec3 pivot = copiedArm.transform().transformPoint({-0.5f, 0, 0});
+    EXPECT_NEAR(glm::length(pivot - glm::vec3(0.5f, 10, 0)), 0, 0.05f);
+}
+
+}  // namespace

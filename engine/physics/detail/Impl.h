@@ -10,6 +10,7 @@
 
 namespace engine {
 class Component;
+class GameObject;
 }
 
 namespace engine::physics_detail {
@@ -29,7 +30,10 @@ struct PairKey {
 };
 
 struct Touch {
-    std::shared_ptr<Collider> a, b;  // held while events are delivered
+    // Held, with their objects, until the events are delivered: an exit may come after an
+    // object's destruction, and its other side may still look at it.
+    std::shared_ptr<Collider> a, b;
+    std::shared_ptr<GameObject> objectA, objectB;
     bool trigger = false;
     std::vector<ContactPoint> points;  // as seen from a (normal from b toward a)
 };
@@ -61,7 +65,7 @@ struct Impl {
     std::unordered_set<std::uint64_t> ignoredPairs;  // serials, smaller first, packed
     std::uint64_t nextColliderSerial = 1;
     std::uint64_t nextBodySerial = 1;
-    float cellSize = 16;
+    float cellSize = 64;  // world units; static pieces in one cell share one Bullet object
 
     std::map<PairKey, Touch> touching;  // after the last step
     std::vector<Touch> endedEarly;      // colliders switched off since the last step

@@ -39,7 +39,7 @@ struct Owner {
     enum Kind { Body, Follower, Cell, Single } kind = Single;
     BodyRec* body = nullptr;          // Body, Follower
     physics_detail::Cell* cell = nullptr;
-    ColliderRec* single = nullptr;    // Follower, Single
+    ColliderRec* single = nullptr;    // Follower, Single; a Body whose only collider is its shape
     unsigned layerBits = 0;           // layers of the colliders it carries
     bool isStatic() const { return kind == Cell || kind == Single; }
 };
@@ -108,7 +108,7 @@ struct Cell {
 
 struct JointRec {
     Joint* joint = nullptr;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    std::unique_ptr<btTypedConstraint> constraint;  // a hinge, or a six-axis spring joint
     BodyRec* own = nullptr;
     BodyRec* connected = nullptr;  // null: the world
 };
