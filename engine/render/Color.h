@@ -1,13 +1,13 @@
 #pragma once
-// Colours in scene files are as seen on screen (sRGB); lighting works in linear light.
-#include <cmath>
+// Colours in scene files are as seen on screen; lighting works in linear light. The shaders encode
+// their output with a gamma of 2, so decoding squares.
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace engine::render {
 
 inline glm::vec3 toLinear(const glm::vec3& c) {
-    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+    return c * c;
 }
 inline glm::vec4 toLinear(const glm::vec4& c) { return {toLinear(glm::vec3(c)), c.a}; }
 

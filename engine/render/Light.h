@@ -15,7 +15,7 @@ public:
     bool shadows = true;
     float shadowStrength = 0.75f;        // 0 (no darkening) .. 1 (shadowed parts get ambient only)
     float shadowDistance = 60;           // world units of view covered by the shadow map
-    int shadowResolution = 2048;         // texels a side, 256..4096
+    int shadowResolution = 1024;         // texels a side, 256..4096
 
     void fields(FieldVisitor& v) override {
         v.field("color", color);

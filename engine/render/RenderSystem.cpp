@@ -24,7 +24,6 @@ void RenderSystem::releaseGl() {
 
 DrawList RenderSystem::collect() const {
     DrawList list;
-    list.time = static_cast<float>(engine_.time.time);
     for (const auto& object : engine_.world.objects()) {
         if (!object->activeInHierarchy() || object->destroyPending()) continue;
         for (const auto& c : object->components()) {

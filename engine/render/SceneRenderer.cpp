@@ -25,7 +25,6 @@ struct SceneRenderer::Lighting {
     glm::vec3 fogColor{0.0f};
     glm::vec2 fog{0, 0};
     float shadowStrength = 0;
-    float shadowTexel = 0;
     SkyLook sky{};
 };
 
@@ -35,7 +34,6 @@ SceneRenderer::SceneRenderer(const std::string& assetRoot, Log& log)
       meshes_(log),
       lit_("lit", shaders::kLitVertex, shaders::kLitFragment),
       shadow_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
-      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
       particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment) {
     glGenVertexArrays(1, &emptyVao_);
 }
@@ -86,7 +84,8 @@ void SceneRenderer::drawShadows(const glm::mat4& lightViewProj) {
     glUniformMatrix4fv(shadow_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // thin and one-sided shapes cast too
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     for (const auto& b : staticBatch_.batches())
@@ -108,7 +107,6 @@ void SceneRenderer::setLitUniforms(const Lighting& l) {
     glUniform3fv(lit_.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
     glUniform2fv(lit_.uniform("uFog"), 1, glm::value_ptr(l.fog));
     glUniform1f(lit_.uniform("uShadowStrength"), l.shadowStrength);
-    glUniform2f(lit_.uniform("uShadowTexel"), l.shadowTexel, l.shadowTexel);
     glUniform1i(lit_.uniform("uTexture"), 0);
     glUniform1i(lit_.uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
@@ -122,14 +120,19 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // Moving things first, nearest first, then the level: the depth test then spares the shading
+    // of most hidden pixels.
+    for (auto& [key, instances] : opaque_) {
+        std::sort(instances.begin(), instances.end(), [&](const Instance& a, const Instance& b) {
+            return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) < glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
+        });
+        bindTexture(key.texture);
+        key.mesh->drawInstances(instances);
+        ++drawCalls_;
+    }
     for (const auto& b : staticBatch_.batches()) {
         bindTexture(b.texture.empty() ? 0 : textures_.get(b.texture));
         b.mesh->drawOnce({glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}});
-        ++drawCalls_;
-    }
-    for (const auto& [key, instances] : opaque_) {
-        bindTexture(key.texture);
-        key.mesh->drawInstances(instances);
         ++drawCalls_;
     }
 }
@@ -190,7 +193,6 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
                                                list.light->shadowDistance);
             drawShadows(l.lightViewProj);
             l.shadowStrength = std::clamp(list.light->shadowStrength, 0.0f, 1.0f);
-            l.shadowTexel = shadowMap_.texelSize();
         }
 
         glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
@@ -204,28 +206,9 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
 
         drawOpaque(l);
         if (camera->clearToSky) {
-            // Last of the solid things, so the sky is only shaded where nothing covers it.
-            sky_.use();
-            const glm::mat4 inverse = glm::inverse(l.viewProj);
-            glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
-            glUniform3fv(sky_.uniform("uZenith"), 1, glm::value_ptr(toLinear(l.sky.zenith)));
-            glUniform3fv(sky_.uniform("uHorizon"), 1, glm::value_ptr(toLinear(l.sky.horizon)));
-            glUniform3fv(sky_.uniform("uGround"), 1, glm::value_ptr(toLinear(l.sky.ground)));
-            glUniform3fv(sky_.uniform("uSunDir"), 1, glm::value_ptr(l.sky.sunDirection));
-            glUniform3fv(sky_.uniform("uSunColor"), 1, glm::value_ptr(toLinear(l.sky.sunColor)));
-            glUniform1f(sky_.uniform("uSunSize"), l.sky.sunSize);
-            glUniform1f(sky_.uniform("uGlow"), l.sky.glow);
-            glUniform1f(sky_.uniform("uClouds"), l.sky.clouds);
-            glUniform1f(sky_.uniform("uStars"), l.sky.stars);
-            glUniform1f(sky_.uniform("uTime"), list.time);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            if (!sky_) sky_ = std::make_unique<SkyBox>();
+            sky_->draw(l.sky, l.viewProj, emptyVao_);
             ++drawCalls_;
-            glDepthMask(GL_TRUE);
-            glDepthFunc(GL_LESS);
         }
         drawTransparent(l);
 

@@ -15,6 +15,7 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/ParticleBatch.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/SkyBox.h"
 #include "engine/render/StaticBatch.h"
 #include "engine/render/TextureCache.h"
 
@@ -37,7 +38,6 @@ struct DrawList {
     const RenderSettings* settings = nullptr;
     std::vector<const MeshRenderer*> renderers;
     std::vector<const ParticleEmitter*> emitters;
-    float time = 0;  // game seconds, for drifting clouds
 };
 
 // Where drawing goes: a framebuffer (0 = the window's) of the given size in pixels.
@@ -80,7 +80,8 @@ private:
     Log& log_;
     TextureCache textures_;
     MeshLibrary meshes_;
-    GlProgram lit_, shadow_, sky_, particle_;
+    GlProgram lit_, shadow_, particle_;
+    std::unique_ptr<SkyBox> sky_;  // made when a camera first shows the sky
     ShadowMap shadowMap_;
     StaticBatch staticBatch_;
     ParticleBatch particles_;

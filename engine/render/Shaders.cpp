@@ -1,4 +1,5 @@
-// Colours reach these shaders in linear light; each program writes display (gamma-encoded) colour.
+// Colours reach these shaders in linear light; each program writes display colour, encoded with a
+// gamma of 2 (a square root: close to sRGB, and cheap on a software rasteriser).
 #include "engine/render/Shaders.h"
 
 namespace engine::render::shaders {
@@ -50,22 +51,17 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uTexture;
 uniform float uUseTexture;
 layout(location = 0) out vec4 fragColor;
 
+// One lookup: the map's linear filtering already blends the four nearest depth comparisons.
 float lightVisibility(float ndl) {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (uShadowStrength <= 0.0 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
     float bias = mix(0.0025, 0.0006, ndl);
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-    return mix(1.0, lit * 0.25, uShadowStrength);
+    return mix(1.0, texture(uShadowMap, vec3(p.xy, p.z - bias)), uShadowStrength);
 }
 
 void main() {
@@ -79,14 +75,15 @@ void main() {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 halfway = normalize(toLight + toEye);
-    float spec = pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, vGloss)) * vGloss * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
+    float spec = vGloss > 0.0 && ndl > 0.0 ? pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, vGloss)) * vGloss : 0.0;
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge * 0.15;
     vec3 color = base.rgb * (ambient * (1.0 + rim) + uLightColor * ndl * visible) + uLightColor * spec * visible;
     if (uFog.y > uFog.x) {
         float f = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
     }
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+    fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), base.a);
 }
 )";
 
@@ -114,9 +111,9 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(
+const char* const kSkyBakeFragment = R"(
 in vec2 vNdc;
-uniform mat4 uInvViewProj;
+uniform int uFace;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -126,7 +123,6 @@ uniform float uSunSize;
 uniform float uGlow;
 uniform float uClouds;
 uniform float uStars;
-uniform float uTime;
 layout(location = 0) out vec4 fragColor;
 
 float hash(vec2 p) {
@@ -143,7 +139,7 @@ float noise(vec2 p) {
 float fbm(vec2 p) {
     float sum = 0.0;
     float amp = 0.5;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         sum += noise(p) * amp;
         p = p * 2.03 + vec2(1.7, 9.2);
         amp *= 0.5;
@@ -151,10 +147,18 @@ float fbm(vec2 p) {
     return sum;
 }
 
+// The direction of a texel of cube face uFace, as GL's cube map lookup defines the faces.
+vec3 faceDirection(vec2 st) {
+    if (uFace == 0) return vec3(1.0, -st.y, -st.x);
+    if (uFace == 1) return vec3(-1.0, -st.y, st.x);
+    if (uFace == 2) return vec3(st.x, 1.0, st.y);
+    if (uFace == 3) return vec3(st.x, -1.0, -st.y);
+    if (uFace == 4) return vec3(st.x, -st.y, 1.0);
+    return vec3(-st.x, -st.y, -1.0);
+}
+
 void main() {
-    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(faceDirection(vNdc));
     float h = dir.y;
     vec3 color = h >= 0.0 ? mix(uHorizon, uZenith, pow(smoothstep(0.0, 1.0, h), 0.6))
                           : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -h));
@@ -163,18 +167,30 @@ void main() {
     color += uHorizon * uGlow * 0.25 * exp(-abs(h) * 12.0);
     if (h > 0.0) {
         vec2 plane = dir.xz / (h + 0.12);
-        float n = fbm(plane * 1.4 + vec2(uTime * 0.01, 0.0));
+        float n = fbm(plane * 1.4);
         float cover = smoothstep(1.0 - uClouds, 1.0 - uClouds + 0.35, n) * smoothstep(0.0, 0.12, h);
         vec3 cloud = mix(uHorizon * 1.05, vec3(1.0), 0.55) * mix(vec3(1.0), uSunColor, 0.35);
         cloud *= 0.82 + 0.3 * smoothstep(0.3, 0.9, n);
         color = mix(color, cloud, cover * 0.9);
-        vec2 cell = floor(vec2(atan(dir.z, dir.x), asin(clamp(h, -1.0, 1.0))) * 180.0);
-        float star = step(0.9975, hash(cell)) * hash(cell + 7.0);
+        vec2 cell = floor(vec2(atan(dir.z, dir.x), asin(clamp(h, -1.0, 1.0))) * 110.0);
+        float star = step(0.996, hash(cell)) * (0.5 + 0.5 * hash(cell + 7.0));
         color += vec3(star) * uStars * smoothstep(0.05, 0.3, h) * (1.0 - cover);
     }
     float disc = smoothstep(1.0 - uSunSize * 1.15, 1.0 - uSunSize, dot(dir, uSunDir));
     color = mix(color, uSunColor * 1.4, disc * smoothstep(-0.02, 0.02, h));
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform samplerCube uSky;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    fragColor = vec4(texture(uSky, far.xyz / far.w - near.xyz / near.w).rgb, 1.0);
 }
 )";
 
@@ -210,7 +226,7 @@ void main() {
     if (alpha <= 0.003) discard;
     vec3 color = vColor.rgb;
     if (uFog.y > uFog.x) color = mix(color, uFogColor, clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+    fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
 }
 )";
 

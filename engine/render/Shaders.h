@@ -17,7 +17,8 @@ extern const char* const kLitFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;
+extern const char* const kSkyFragment;      // draws the baked sky behind the scene
+extern const char* const kSkyBakeFragment;  // paints one face of the sky cube map
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 

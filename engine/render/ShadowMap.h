@@ -18,7 +18,6 @@ public:
     glm::mat4 begin(int resolution, const glm::vec3& lightDir, const glm::vec3& eye, const glm::vec3& forward,
                     float distance);
     GLuint texture() const { return texture_; }
-    float texelSize() const { return resolution_ > 0 ? 1.0f / static_cast<float>(resolution_) : 0; }
 
 private:
     void allocate(int resolution);
