@@ -67,6 +67,16 @@ public:
         content::loadScene(engine.world, scene.front() == '/' ? scene : sourcePath(scene));
         frame();  // wake and start everything
     }
+    // The test track with bike template `bikeNumber` (1..5) as its gameplay bike "Bike".
+    void loadTestTrackWith(int bikeNumber) {
+        std::ifstream in(sourcePath("assets/scenes/TestTrack.json"));
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        replace(text, "\"../bikes/Bike3.json\"", "\"" + sourcePath("assets/bikes/Bike" + std::to_string(bikeNumber) + ".json") + "\"");
+        replace(text, "\"parts/", "\"" + sourcePath("assets/scenes/parts/"));
+        const std::string path = ::testing::TempDir() + "TestTrackBike" + std::to_string(bikeNumber) + ".json";
+        std::ofstream(path) << text;
+        load(path);
+    }
     void play(const std::string& scriptFile) {
         script.emplace(input::loadScript(scriptFile.front() == '/' ? scriptFile : sourcePath(scriptFile)));
     }
@@ -92,6 +102,12 @@ public:
         return *c;
     }
     GUIController& hud() { return *GUIController::instance; }
+
+    static void replace(std::string& text, const std::string& what, const std::string& with) {
+        const auto at = text.find(what);
+        if (at == std::string::npos) throw std::runtime_error("the test track no longer holds " + what);
+        text.replace(at, what.size(), with);
+    }
 
     Engine engine;
     PhysicsWorld physics{engine};

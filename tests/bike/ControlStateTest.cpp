@@ -1,5 +1,7 @@
 // The gameplay bike's frame update and life: levelling bands, flip counting, the HUD's buttons,
 // the control gate, the crash transition, pause and the stored control preference.
+#include <cstdio>
+
 #include "game/bike/TiltRules.h"
 #include "game/bike/WheelieBands.h"
 #include "game/flow/SettingsKeys.h"
@@ -118,6 +120,7 @@ TEST_F(ControlState, OverrideControlLeavesTheBrakeAlone) {
 }
 
 TEST_F(ControlState, CrashRunsOnceBreaksTheRiderLooseAndFreesTheLocks) {
+    std::remove(logPath.c_str());
     ASSERT_TRUE(w.engine.log.openFile(logPath));
     Motorcycle_Controller::crash = true;
     w.engine.frame(BikeWorld::kFrame);
