@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/bike/BikeTypes.h"
 #include "game/camera/CameraTypes.h"
 #include "game/flow/ANALYTICS.h"
 #include "game/flow/ScreenAwake.h"
@@ -20,6 +21,7 @@ void registerTypes(engine::Engine& engine) {
     TypeRegistry::method(splash, "loadScene", &splashLoading::loadScene);
     engine.types.add<ScreenAwake>();
     registerCameraTypes(engine);
+    registerBikeTypes(engine);
 }
 
 }  // namespace game
