@@ -1,9 +1,26 @@
 #include "game/GameDump.h"
 
+#include "game/bike/Motorcycle_Controller.h"
+
 namespace game {
 
 nlohmann::json dumpState(engine::Engine&) {
-    return {{"bike", nullptr}, {"checkpoint", nullptr}};
+    // The most recently started gameplay bike; null when there is none (or it is gone).
+    nlohmann::json bike = nullptr;
+    if (const Motorcycle_Controller* b = Motorcycle_Controller::instance.get()) {
+        const engine::RigidBody* body = b->body.get();
+        auto vec3 = [](const glm::vec3& v) { return nlohmann::json{v.x, v.y, v.z}; };
+        bike = {{"position", body ? vec3(body->position()) : nlohmann::json()},
+                {"velocity", body ? vec3(body->velocity()) : nlohmann::json()},
+                {"tilt", body ? nlohmann::json(b->tilt()) : nlohmann::json()},
+                {"crash", Motorcycle_Controller::crash},
+                {"crashed", Motorcycle_Controller::crashed},
+                {"isControllable", Motorcycle_Controller::isControllable},
+                {"score", Motorcycle_Controller::score},
+                {"onGround", b->onGround},
+                {"inAir", b->inAir}};
+    }
+    return {{"bike", bike}, {"checkpoint", nullptr}};
 }
 
 }  // namespace game
