@@ -3,8 +3,7 @@
 // the skybox at run time (a level picks its own sky).
 #include <glm/vec4.hpp>
 
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/SkyMaterial.h"
 
 namespace engine::render {

@@ -1,0 +1,162 @@
+// What the renderer draws, read back from a small offscreen picture: left-handed axes, renderers
+// and cameras switched on and off, cameras in depth order, the skybox switched at run time, and
+// static batches that follow their objects.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine::render {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 90;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Drawing : public testing::Test {
+protected:
+    static void SetUpTestSuite() { target_ = new Offscreen(kWidth, kHeight, 0); }
+    static void TearDownTestSuite() {
+        delete target_;
+        target_ = nullptr;
+    }
+
+    Drawing() {
+        registerTypes(engine.types);
+        engine.addSystem(render);
+        render.setSurface({kWidth, kHeight, target_->framebuffer()});
+        dayObject = &engine.world.create("Day");
+        day = &dayObject->addComponent<SkyMaterial>();
+        nightObject = &engine.world.create("Night");
+        night = &nightObject->addComponent<SkyMaterial>();
+        night->preset = "night";
+        settings = &engine.world.create("Look").addComponent<RenderSettings>();
+        settings->skybox = dayObject->getComponentShared<SkyMaterial>();
+        engine.world.create("Sun").addComponent<Light>().shadows = false;
+        main = addCamera("Main", 0);
+    }
+    ~Drawing() override { render.releaseGl(); }
+
+    Camera* addCamera(const char* name, float depth) {
+        GameObject& o = engine.world.create(name);
+        o.transform().setPosition({0, 0, -10});
+        auto& c = o.addComponent<Camera>();
+        c.depth = depth;
+        return &c;
+    }
+    MeshRenderer* addBox(const char* name, const glm::vec3& at, const glm::vec4& color, bool isStatic = false) {
+        GameObject& o = engine.world.create(name);
+        o.transform().setPosition(at);
+        auto r = std::make_shared<MeshRenderer>();
+        r->color = color;
+        r->isStatic = isStatic;
+        r->glossiness = 0;
+        o.attach(r);
+        return r.get();
+    }
+    // Draws one frame; pixel (x, y) counts from the top-left.
+    void frame() {
+        engine.frame(1.0f / 60);
+        pixels_ = target_->readPixels();
+    }
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    static bool reddish(Rgb c) { return c.r > 80 && c.r > 2 * c.g && c.r > 2 * c.b; }
+    static bool greenish(Rgb c) { return c.g > 80 && c.g > 2 * c.r && c.g > 2 * c.b; }
+    static bool skyBlue(Rgb c) { return c.b > 120 && c.b > c.r + 30; }
+
+    static Offscreen* target_;
+    Engine engine;
+    RenderSystem render{engine};
+    GameObject *dayObject = nullptr, *nightObject = nullptr;
+    SkyMaterial *day = nullptr, *night = nullptr;
+    RenderSettings* settings = nullptr;
+    Camera* main = nullptr;
+    std::vector<unsigned char> pixels_;
+};
+
+Offscreen* Drawing::target_ = nullptr;
+
+TEST_F(Drawing, WorldAxesAreLeftHandedOnScreen) {
+    addBox("Right", {3, 0, 0}, {1, 0, 0, 1});
+    addBox("Up", {0, 2, 0}, {0, 1, 0, 1});
+    frame();
+    const glm::vec4 right = main->projection(16.0f / 9) * main->view() * glm::vec4(3, 0, 0, 1);
+    EXPECT_GT(right.x / right.w, 0.2f) << "+x is to the right for a camera looking along +z";
+    EXPECT_TRUE(reddish(at(104, kHeight / 2)));
+    EXPECT_TRUE(greenish(at(kWidth / 2, kHeight / 2 - 18)));
+    EXPECT_TRUE(skyBlue(at(kWidth / 2 - 30, kHeight / 2 - 30)));
+}
+
+TEST_F(Drawing, RenderersAndCamerasSwitchOff) {
+    MeshRenderer* box = addBox("Box", {0, 0, 0}, {1, 0, 0, 1});
+    frame();
+    EXPECT_TRUE(reddish(at(kWidth / 2, kHeight / 2)));
+    box->setEnabled(false);
+    frame();
+    EXPECT_TRUE(skyBlue(at(kWidth / 2, kHeight / 2)));
+    box->setEnabled(true);
+    main->setEnabled(false);
+    frame();
+    const Rgb blank = at(kWidth / 2, kHeight / 2);
+    EXPECT_FALSE(reddish(blank));
+    EXPECT_EQ(render.mainCamera(), nullptr);
+}
+
+TEST_F(Drawing, HigherDepthCamerasDrawOverLowerOnes) {
+    addBox("Red", {3, 0, 0}, {1, 0, 0, 1});
+    addBox("Green", {0, 0, 100}, {0, 1, 0, 1});
+    Camera* inset = addCamera("Inset", 1);
+    inset->transform().setPosition({0, 0, 90});
+    inset->viewport = {0, 0, 0.5f, 1};  // the left half
+    frame();
+    EXPECT_TRUE(greenish(at(kWidth / 4, kHeight / 2))) << "the inset camera drew last, over the left half";
+    EXPECT_TRUE(reddish(at(104, kHeight / 2))) << "the main camera's view is left on the right";
+    EXPECT_EQ(render.mainCamera(), inset);
+    inset->setEnabled(false);
+    frame();
+    EXPECT_FALSE(greenish(at(kWidth / 4, kHeight / 2)));
+}
+
+TEST_F(Drawing, TheSkyboxCanBeSwitchedWhileRunning) {
+    main->transform().setEulerAngles({-30, 0, 0});  // looking up at the sky
+    frame();
+    const Rgb dayTop = at(kWidth / 2, 5);
+    EXPECT_TRUE(skyBlue(dayTop));
+    settings->skybox = nightObject->getComponentShared<SkyMaterial>();
+    frame();
+    const Rgb nightTop = at(kWidth / 2, 5);
+    EXPECT_LT(nightTop.r + nightTop.g + nightTop.b + 150, dayTop.r + dayTop.g + dayTop.b);
+    night->preset = "sunset";
+    frame();
+    const Rgb sunset = at(kWidth / 2, kHeight - 5);
+    EXPECT_GT(sunset.r, sunset.b) << "the sunset glows warm toward the horizon";
+}
+
+TEST_F(Drawing, StaticBatchesFollowTheirObjects) {
+    MeshRenderer* wall = addBox("Wall", {0, 0, 0}, {1, 0, 0, 1}, true);
+    frame();
+    EXPECT_TRUE(reddish(at(kWidth / 2, kHeight / 2)));
+    wall->transform().setPosition({0, 50, 0});
+    frame();
+    EXPECT_TRUE(skyBlue(at(kWidth / 2, kHeight / 2))) << "the batch was rebuilt where the wall went";
+    wall->gameObject().setActive(false);
+    wall->transform().setPosition({0, 0, 0});
+    frame();
+    EXPECT_TRUE(skyBlue(at(kWidth / 2, kHeight / 2))) << "a switched-off object leaves the batch";
+}
+
+}  // namespace
+}  // namespace engine::render
