@@ -222,3 +222,25 @@ TEST(Determinism, TheSameScriptedRunTwiceGivesBitIdenticalPoses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Queries, TheDebugViewOutlinesEveryCollider) {
+    GameObject& a = object("A", {0, 0, 0});
+    box(a, {1, 1, 1});
+    GameObject& b = object("B", {5, 0, 0});
+    b.addComponent<SphereCollider>();
+    body(b);
+    std::vector<DebugLine> lines;
+    physics.debugLines(lines);
+    ASSERT_GE(lines.size(), 12u);  // a box alone has twelve edges
+    bool nearA = false, nearB = false;
+    for (const DebugLine& l : lines) {
+        nearA |= glm::length(l.from - glm::vec3(0, 0, 0)) < 1.0f;
+        nearB |= glm::length(l.from - glm::vec3(5, 0, 0)) < 1.0f;
+    }
+    EXPECT_TRUE(nearA);
+    EXPECT_TRUE(nearB);
+}
+
+}  // namespace
