@@ -20,14 +20,28 @@ struct Rgb {
     int r, g, b;
 };
 
+// One context for the whole run, as the game keeps one: it is never torn down, so GL's driver stays
+// loaded to the end and what it keeps until exit is still known as its own.
+render::Offscreen* sharedTarget(std::string& error) {
+    static render::Offscreen* target = nullptr;
+    static std::string failure;
+    if (!target && failure.empty()) {
+        try {
+            target = new render::Offscreen(1280, 720, 0);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    error = failure;
+    return target;
+}
+
 class UiDrawTest : public UiTest {
 protected:
     void SetUp() override {
-        try {
-            target_ = std::make_unique<render::Offscreen>(1280, 720, 0);
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no offscreen GL here: " << e.what();
-        }
+        std::string error;
+        target_ = sharedTarget(error);
+        if (!target_) GTEST_SKIP() << "no offscreen GL here: " << error;
         ui.setScreenSize(1280, 720);
         ui.setGlAvailable(true);
     }
@@ -56,7 +70,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<render::Offscreen> target_;
+    render::Offscreen* target_ = nullptr;
     std::vector<unsigned char> pixels_;
 };
 
