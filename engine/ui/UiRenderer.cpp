@@ -55,11 +55,14 @@ float roundedBox(vec2 p, vec2 halfSize, float radius) {
 }
 void main() {
     float radius = vParams.x;
-    float fill = vColor.a * clamp(0.5 - roundedBox(vShape.xy, vShape.zw, radius), 0.0, 1.0);
+    float coverage = clamp(0.5 - roundedBox(vShape.xy, vShape.zw, radius), 0.0, 1.0);
+    float fill = vColor.a * coverage;
+    // As with a box shadow on a web page, the shadow lies outside the shape only, which also spares
+    // the second distance inside every shape.
     float shadow = 0.0;
-    if (vParams.z > 0.0) {
+    if (vParams.z > 0.0 && coverage < 1.0) {
         float d = roundedBox(vShape.xy - vShadow, vShape.zw, radius);
-        shadow = vParams.z * (1.0 - smoothstep(-vParams.y, vParams.y, d));
+        shadow = vParams.z * (1.0 - smoothstep(-vParams.y, vParams.y, d)) * (1.0 - coverage);
     }
     float alpha = fill + shadow * (1.0 - fill);
     fragColor = vec4(alpha > 0.0 ? vColor.rgb * fill / alpha : vec3(0.0), alpha);
