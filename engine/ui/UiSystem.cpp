@@ -172,16 +172,17 @@ void UiSystem::deliver(const input::ScriptEvent& e) {
     using Verb = input::ScriptEvent::Verb;
     // Keys and drags are recorded as Input and the fingers see them; the rest is recorded here.
     if (e.verb == Verb::Press || e.verb == Verb::Release || e.verb == Verb::Click) record(e, engine_.time.unscaledTime);
+    const std::string where = e.line > 0 ? "input line " + std::to_string(e.line) + ": " : "";
     switch (e.verb) {
     case Verb::Press:
-        if (!pressControl(e.name, kScriptHolder)) std::cerr << "no visible hold button for " << e.name << "\n";
+        if (!pressControl(e.name, kScriptHolder)) std::cerr << where << "no visible hold button for " << e.name << "\n";
         break;
     case Verb::Release:
         releaseControl(e.name, kScriptHolder);
         break;
     case Verb::Click:
         if (!click(e.name, e.arg))
-            std::cerr << "no visible button for " << e.name << (e.arg ? " " + std::to_string(*e.arg) : "") << "\n";
+            std::cerr << where << "no visible button for " << e.name << (e.arg ? " " + std::to_string(*e.arg) : "") << "\n";
         break;
     case Verb::Key:
         input_.setKey(e.name, e.down);

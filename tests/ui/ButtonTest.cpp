@@ -47,7 +47,7 @@ TEST_P(ButtonHitTest, ButtonsAreHitWhereTheyAreDrawn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ButtonHitTest,
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ButtonHitTest,
                          ::testing::Values(Resolution{1920, 1080}, Resolution{800, 600}, Resolution{1280, 720},
                                            Resolution{720, 1280}),
                          [](const auto& info) {

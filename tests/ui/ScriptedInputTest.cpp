@@ -70,9 +70,11 @@ TEST_F(ScriptedInputTest, AClickOnAHiddenButtonSaysSoAndDoesNothing) {
 TEST_F(ScriptedInputTest, PressAndReleaseHoldTheControlsButton) {
     ui.deliver(event(Verb::Press, "throttle"));
     ui.deliver(event(Verb::Release, "throttle"));
+    input::ScriptEvent brake = event(Verb::Press, "brake");
+    brake.line = 7;
     ::testing::internal::CaptureStderr();
-    ui.deliver(event(Verb::Press, "brake"));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "no visible hold button for brake\n");
+    ui.deliver(brake);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "input line 7: no visible hold button for brake\n");
     EXPECT_EQ(controls->calls, (std::vector<std::string>{"throttle 1", "throttle 0"}));
 }
 
