@@ -145,6 +145,20 @@ TEST_F(Drawing, TheSkyboxCanBeSwitchedWhileRunning) {
     EXPECT_GT(sunset.r, sunset.b) << "the sunset glows warm toward the horizon";
 }
 
+TEST_F(Drawing, FogHidesFarThingsInTheHorizonColour) {
+    addBox("Far", {0, 0, 30}, {1, 0, 0, 1});
+    frame();
+    EXPECT_TRUE(reddish(at(kWidth / 2, kHeight / 2))) << "without fog reaching it, the box shows";
+    settings->fogStart = 5;
+    settings->fogEnd = 20;
+    frame();
+    const Rgb fogged = at(kWidth / 2, kHeight / 2);
+    const glm::vec3 horizon = day->look().horizon * 255.0f;
+    EXPECT_NEAR(fogged.r, horizon.r, 3);
+    EXPECT_NEAR(fogged.g, horizon.g, 3);
+    EXPECT_NEAR(fogged.b, horizon.b, 3);
+}
+
 TEST_F(Drawing, StaticBatchesFollowTheirObjects) {
     MeshRenderer* wall = addBox("Wall", {0, 0, 0}, {1, 0, 0, 1}, true);
     frame();
