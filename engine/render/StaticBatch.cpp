@@ -3,7 +3,7 @@
 #include <map>
 #include <tuple>
 
-#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Color.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
@@ -11,9 +11,10 @@
 namespace engine::render {
 
 void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLibrary& meshes) {
-    std::vector<std::pair<const MeshRenderer*, std::uint64_t>> signature;
+    std::vector<Entry> signature;
     signature.reserve(statics.size());
-    for (const MeshRenderer* r : statics) signature.emplace_back(r, r->transform().worldVersion());
+    for (const MeshRenderer* r : statics)
+        signature.push_back({r, r->gameObject().creationOrder(), r->transform().worldVersion()});
     if (signature == signature_) return;
     signature_ = std::move(signature);
 

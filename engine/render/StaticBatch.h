@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/render/GpuMesh.h"
@@ -29,7 +28,15 @@ public:
     const std::vector<Batch>& batches() const { return batches_; }
 
 private:
-    std::vector<std::pair<const MeshRenderer*, std::uint64_t>> signature_;
+    // Who was batched, and where: the object's creation number tells a new renderer from an old
+    // one at a reused address, the transform's version tells a move.
+    struct Entry {
+        const MeshRenderer* renderer;
+        std::size_t object;
+        std::uint64_t pose;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> signature_;
     std::vector<Batch> batches_;
 };
 

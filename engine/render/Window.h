@@ -24,7 +24,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     void swap();
-    // The drawable size in pixels (differs from the window size on high-density displays).
+    // The drawable size in pixels (the window's size: pointer positions are in the same pixels).
     int width() const;
     int height() const;
     void setFullscreen(bool on);

@@ -172,5 +172,15 @@ TEST_F(Drawing, StaticBatchesFollowTheirObjects) {
     EXPECT_TRUE(skyBlue(at(kWidth / 2, kHeight / 2))) << "a switched-off object leaves the batch";
 }
 
+TEST_F(Drawing, ANewLevelInPlaceOfTheOldIsBatchedAfresh) {
+    for (const glm::vec4& colour : {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1), glm::vec4(1, 0, 0, 1)}) {
+        MeshRenderer* wall = addBox("Wall", {0, 0, 0}, colour, true);
+        frame();
+        EXPECT_EQ(reddish(at(kWidth / 2, kHeight / 2)), colour.r > 0);
+        EXPECT_EQ(greenish(at(kWidth / 2, kHeight / 2)), colour.g > 0);
+        engine.world.destroyImmediate(wall->gameObject());
+    }
+}
+
 }  // namespace
 }  // namespace engine::render
