@@ -75,7 +75,10 @@ void main() {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 halfway = normalize(toLight + toEye);
-    float spec = vGloss > 0.0 && ndl > 0.0 ? pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, vGloss)) * vGloss : 0.0;
+    // Schlick's stand-in for pow(x, k): one division instead of a logarithm and an exponential.
+    float x = max(dot(n, halfway), 0.0);
+    float k = mix(8.0, 96.0, vGloss);
+    float spec = ndl > 0.0 ? x / (k - k * x + x) * vGloss : 0.0;
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     float rim = edge * edge * edge * 0.15;
     vec3 color = base.rgb * (ambient * (1.0 + rim) + uLightColor * ndl * visible) + uLightColor * spec * visible;
@@ -104,9 +107,16 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(
+uniform mat4 uInvViewProj;
 out vec2 vNdc;
+out vec4 vFar;
+out vec4 vNear;
 void main() {
     vNdc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // Homogeneous points interpolate linearly across the screen (w is 1 here), so the fragment
+    // only divides.
+    vFar = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vNear = uInvViewProj * vec4(vNdc, -1.0, 1.0);
     gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
@@ -183,14 +193,12 @@ void main() {
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
+in vec4 vNear;
 uniform samplerCube uSky;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    fragColor = vec4(texture(uSky, far.xyz / far.w - near.xyz / near.w).rgb, 1.0);
+    fragColor = vec4(texture(uSky, vFar.xyz / vFar.w - vNear.xyz / vNear.w).rgb, 1.0);
 }
 )";
 
