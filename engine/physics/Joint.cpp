@@ -1,12 +1,14 @@
 #include "engine/physics/Joint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/Impl.h"
+#include "engine/physics/detail/PlaneHinge.h"
 
 namespace engine {
 
@@ -89,7 +91,9 @@ void HingeJoint::setAxis(const glm::vec3& a) {
 void HingeJoint::reconfigure() {
     if (!rec()) return;
     btTypedConstraint& c = *rec()->constraint;
-    if (c.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+    if (auto* plane = dynamic_cast<PlaneHinge*>(&c)) {
+        plane->setLimits(useLimits_, minAngle_ * kDegrees, maxAngle_ * kDegrees);
+    } else if (c.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
         auto& hinge = static_cast<btHingeConstraint&>(c);
         if (useLimits_) hinge.setLimit(-maxAngle_ * kDegrees, -minAngle_ * kDegrees);  // Bullet's angle runs the other way
         else hinge.setLimit(1, -1);  // lower above upper: free
@@ -125,6 +129,7 @@ void HingeJoint::setSpring(float spring, float damper, float target) {
 float HingeJoint::angle() const {
     if (!rec()) return 0;
     btTypedConstraint& c = *rec()->constraint;
+    if (auto* plane = dynamic_cast<PlaneHinge*>(&c)) return plane->angle() / kDegrees;
     if (c.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
         auto& hinge = static_cast<btHingeConstraint&>(c);
         return -hinge.getHingeAngle() / kDegrees;
@@ -137,6 +142,18 @@ float HingeJoint::angle() const {
 btTypedConstraint* HingeJoint::build(btRigidBody& a, btRigidBody& b, const btTransform& inA,
                                      const btTransform& inB) const {
     if (useSpring_) return Joint::build(a, b, inA, inB);
+    // Both sides held in the x–y plane and the axis along z: the plane locks do most of the work.
+    const glm::vec3 axis = frameRotation() * glm::vec3(1, 0, 0);
+    auto planar = [](const RigidBody* r) { return r && (r->constraints() & Lock::Plane) == Lock::Plane; };
+    const RigidBody* own = nullptr;
+    for (RigidBody* r : gameObject().getComponents<RigidBody>())
+        if (r->rec()) { own = r; break; }
+    const RigidBody* other = connectedBody();
+    if (std::abs(axis.z) > 0.9999f && planar(own) && (!other || planar(other))) {
+        auto* plane = new PlaneHinge(a, b, inA.getOrigin(), inB.getOrigin(), axis.z > 0 ? 1.0f : -1.0f);
+        plane->setLimits(useLimits_, minAngle_ * kDegrees, maxAngle_ * kDegrees);
+        return plane;
+    }
     // A plain hinge turns about its frames' z axis; ours runs along x.
     const btTransform zToX(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
     auto* hinge = new btHingeConstraint(a, b, inA * zToX, inB * zToX);

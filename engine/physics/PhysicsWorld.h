@@ -64,7 +64,7 @@ public:
     bool raysHitTriggers() const { return raysHitTriggers_; }
     void setRaysHitTriggers(bool on) { raysHitTriggers_ = on; }
 
-    // Solver passes per step (default 10). Fewer is faster; joints hold less stiffly.
+    // Solver passes per step (default 12). Fewer is faster; joints hold less stiffly.
     int solverIterations() const;
     void setSolverIterations(int n);
 

@@ -397,6 +397,10 @@ void Impl::applyProps(BodyRec& b) {
     b.rb->setActivationState(DISABLE_DEACTIVATION);
     b.kinematicApplied = kinematic;
     b.propsDirty = false;
+    // A hinge between bodies held in the plane is a lighter constraint than a free one: joints
+    // are formed again when the locks change.
+    if (b.locksApplied != -1 && b.locksApplied != r.constraints_) dropJointsOf(b);
+    b.locksApplied = r.constraints_;
     if (!b.inWorld) placeInWorld(b);
 }
 

@@ -244,3 +244,45 @@ TEST_F(Queries, TheDebugViewOutlinesEveryCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hinges about z between bodies held in the plane take the light path; they must hold and limit
+// the same, and become full hinges when the locks go.
+TEST_F(Joints, PlaneHingesHoldLimitAndBecomeFullHingesWhenTheLocksGo) {
+    GameObject& frame = object("Frame", {0, 10, 0});
+    box(frame, {1, 0.2f, 0.2f});
+    RigidBody& frameBody = body(frame, 1);
+    frameBody.setKinematic(true);
+    frameBody.setConstraints(Lock::Plane);
+    GameObject& arm = object("Arm", {1, 10, 0});
+    box(arm, {1, 0.2f, 0.2f});
+    RigidBody& armBody = body(arm, 2);
+    armBody.setConstraints(Lock::Plane);
+    auto& hinge = arm.addComponent<HingeJoint>();
+    hinge.setConnectedBody(&frameBody);
+    hinge.setAnchor({-0.5f, 0, 0});
+    hinge.setUseLimits(true);
+    hinge.setLimits(-30, 30);
+    run(100);
+    EXPECT_NEAR(hinge.angle(), -30, 2);
+    const glm::vec3 pivot = arm.transform().transformPoint({-0.5f, 0, 0});
+    EXPECT_NEAR(glm::length(pivot - glm::vec3(0.5f, 10, 0)), 0, 0.02f);
+    hinge.setUseLimits(false);
+    armBody.setAngularDrag(20);  // settles instead of swinging on
+    for (int i = 0; i < 200; ++i) {
+        armBody.addForce({0, -100, 0});
+        run();
+    }
+    EXPECT_NEAR(hinge.angle(), -90, 3);  // hangs straight down
+    EXPECT_NEAR(glm::length(arm.transform().transformPoint({-0.5f, 0, 0}) - glm::vec3(0.5f, 10, 0)), 0, 0.02f);
+    // Free of its locks the arm may leave the plane, and the hinge still holds it.
+    armBody.setConstraints(Lock::None);
+    armBody.addForce({0, 0, 50}, ForceMode::Impulse);
+    run(50);
+    EXPECT_TRUE(hinge.formed());
+    EXPECT_NEAR(glm::length(arm.transform().transformPoint({-0.5f, 0, 0}) - glm::vec3(0.5f, 10, 0)), 0, 0.05f);
+    EXPECT_NEAR(arm.transform().position().z, 0, 0.05f);  // the full hinge keeps it turning about z
+}
+
+}  // namespace

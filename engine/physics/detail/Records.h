@@ -76,6 +76,7 @@ struct BodyRec {
     glm::vec3 com{0.0f};  // centre of mass in the object's frame (rotation and translation only)
     bool inWorld = false;
     bool kinematicApplied = false;
+    int locksApplied = -1;   // the locks the simulation has; joints re-form when they change
     bool shapeDirty = true;  // colliders joined or left: mass frame, inertia, broadphase
     bool propsDirty = true;  // mass, gravity, locks, kinematic
     std::uint64_t seenVersion = ~0ull;
