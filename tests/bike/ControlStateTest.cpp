@@ -200,16 +200,26 @@ TEST_F(ControlState, JumpLiftsOnlyABikeOnTheGround) {
 }
 
 TEST_F(ControlState, FlipsScoreAndEmitOneParticleWithoutASoundSource) {
-    auto& back = body->gameObject().addComponent<render::ParticleEmitter>();
-    back.playOnAwake = false;
-    bike->backflipParticle = Ref<render::ParticleEmitter>(body->gameObject().getComponentShared<render::ParticleEmitter>());
-    ASSERT_FALSE(bike->audioSource);
-    for (float z : {215.0f, 280.0f, 330.0f}) {
-        setTilt(z);
-        bike->update();
+    struct Case { const char* name; std::vector<float> path; int score; std::size_t back, front; };
+    const Case cases[] = {{"back flip", {215, 280, 330, 340}, 100, 1, 0},
+                          {"front flip", {215, 150, 20, 10}, 150, 0, 1}};
+    for (const Case& c : cases) {
+        GameObject& fx = w.engine.world.create(std::string("Fx ") + c.name);
+        auto& back = w.engine.world.create("Back", &fx).addComponent<render::ParticleEmitter>();
+        auto& front = w.engine.world.create("Front", &fx).addComponent<render::ParticleEmitter>();
+        back.playOnAwake = front.playOnAwake = false;
+        bike->backflipParticle = Ref<render::ParticleEmitter>(back.gameObject().getComponentShared<render::ParticleEmitter>());
+        bike->frontflipParticle = Ref<render::ParticleEmitter>(front.gameObject().getComponentShared<render::ParticleEmitter>());
+        ASSERT_FALSE(bike->audioSource);
+        Motorcycle_Controller::score = 0;
+        for (float z : c.path) {
+            setTilt(z);
+            bike->update();
+        }
+        EXPECT_EQ(Motorcycle_Controller::score, c.score) << c.name;
+        EXPECT_EQ(back.particles().size(), c.back) << c.name;
+        EXPECT_EQ(front.particles().size(), c.front) << c.name;
     }
-    EXPECT_EQ(Motorcycle_Controller::score, 100);
-    EXPECT_EQ(back.particles().size(), 1u);
 }
 
 TEST_F(ControlState, EngineSoundPitchStaysWithinItsRange) {
