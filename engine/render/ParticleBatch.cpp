@@ -45,7 +45,7 @@ void ParticleBatch::upload(const std::vector<Quad>& quads) {
 }
 
 void ParticleBatch::draw(const std::vector<const ParticleEmitter*>& emitters, const glm::vec3& eye,
-                         const glm::vec3& forward) {
+                         const glm::vec3& forward, GLint tintLocation, const glm::vec3& smokeLight) {
     blended_.clear();
     added_.clear();
     for (const ParticleEmitter* e : emitters)
@@ -68,11 +68,13 @@ void ParticleBatch::draw(const std::vector<const ParticleEmitter*>& emitters, co
     glDepthMask(GL_FALSE);
     if (!sorted.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform3f(tintLocation, smokeLight.r, smokeLight.g, smokeLight.b);
         upload(sorted);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sorted.size()));
     }
     if (!added_.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glUniform3f(tintLocation, 1, 1, 1);
         upload(added_);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(added_.size()));
     }

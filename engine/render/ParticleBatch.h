@@ -9,7 +9,6 @@
 namespace engine::render {
 
 class ParticleEmitter;
-class GlProgram;
 
 class ParticleBatch {
 public:
@@ -18,8 +17,11 @@ public:
     ParticleBatch(const ParticleBatch&) = delete;
     ParticleBatch& operator=(const ParticleBatch&) = delete;
 
-    // Draws with `program` already in use and its camera uniforms set.
-    void draw(const std::vector<const ParticleEmitter*>& emitters, const glm::vec3& eye, const glm::vec3& forward);
+    // Draws with the particle program already in use and its camera uniforms set. Smoke takes the
+    // scene's light (`smokeLight`, linear RGB, through the uniform at `tintLocation`); sparks glow
+    // by themselves.
+    void draw(const std::vector<const ParticleEmitter*>& emitters, const glm::vec3& eye, const glm::vec3& forward,
+              GLint tintLocation, const glm::vec3& smokeLight);
 
 private:
     struct Quad {

@@ -169,7 +169,7 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
     }
     if (list.light) {
         l.lightDir = glm::normalize(list.light->transform().forward());
-        l.lightColor = toLinear(list.light->color) * std::clamp(list.light->intensity, 0.0f, 8.0f);
+        l.lightColor = toLinear(list.light->color * l.sky.lightTint) * std::clamp(list.light->intensity, 0.0f, 8.0f);
     }
 
     for (const Camera* camera : list.cameras) {
@@ -220,7 +220,9 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
         glUniform3fv(particle_.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
         glUniform2fv(particle_.uniform("uFog"), 1, glm::value_ptr(l.fog));
         glDisable(GL_CULL_FACE);
-        particles_.draw(list.emitters, l.eye, l.forward);
+        // Smoke catches the sky's light and half the sun's, as a lit surface facing up would.
+        const glm::vec3 smokeLight = glm::min(l.skyAmbient * 1.6f + l.lightColor * 0.55f, glm::vec3(1.0f));
+        particles_.draw(list.emitters, l.eye, l.forward, particle_.uniform("uTint"), smokeLight);
         ++drawCalls_;
     }
 

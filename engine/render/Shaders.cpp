@@ -129,10 +129,8 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uSunSize;
 uniform float uGlow;
 uniform float uClouds;
-uniform float uStars;
 layout(location = 0) out vec4 fragColor;
 
 float hash(vec2 p) {
@@ -170,25 +168,22 @@ vec3 faceDirection(vec2 st) {
 void main() {
     vec3 dir = normalize(faceDirection(vNdc));
     float h = dir.y;
+    float cover = 0.0;
     vec3 color = h >= 0.0 ? mix(uHorizon, uZenith, pow(smoothstep(0.0, 1.0, h), 0.6))
                           : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -h));
     float sun = max(dot(dir, uSunDir), 0.0);
-    color += uSunColor * uGlow * (0.35 * pow(sun, 6.0) + 0.6 * pow(sun, 90.0));
+    color += uSunColor * uGlow * (0.3 * pow(sun, 8.0) + 0.5 * pow(sun, 300.0));
     color += uHorizon * uGlow * 0.25 * exp(-abs(h) * 12.0);
     if (h > 0.0) {
         vec2 plane = dir.xz / (h + 0.12);
         float n = fbm(plane * 1.4);
-        float cover = smoothstep(1.0 - uClouds, 1.0 - uClouds + 0.35, n) * smoothstep(0.0, 0.12, h);
+        cover = smoothstep(1.0 - uClouds, 1.0 - uClouds + 0.35, n) * smoothstep(0.0, 0.12, h);
         vec3 cloud = mix(uHorizon * 1.05, vec3(1.0), 0.55) * mix(vec3(1.0), uSunColor, 0.35);
         cloud *= 0.82 + 0.3 * smoothstep(0.3, 0.9, n);
         color = mix(color, cloud, cover * 0.9);
-        vec2 cell = floor(vec2(atan(dir.z, dir.x), asin(clamp(h, -1.0, 1.0))) * 110.0);
-        float star = step(0.996, hash(cell)) * (0.5 + 0.5 * hash(cell + 7.0));
-        color += vec3(star) * uStars * smoothstep(0.05, 0.3, h) * (1.0 - cover);
     }
-    float disc = smoothstep(1.0 - uSunSize * 1.15, 1.0 - uSunSize, dot(dir, uSunDir));
-    color = mix(color, uSunColor * 1.4, disc * smoothstep(-0.02, 0.02, h));
-    fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), 1.0);
+    // Alpha keeps how clear the sky is, for the stars and the disc drawn on top at full detail.
+    fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), h > 0.0 ? 1.0 - cover : 0.0);
 }
 )";
 
@@ -196,9 +191,28 @@ const char* const kSkyFragment = R"(
 in vec4 vFar;
 in vec4 vNear;
 uniform samplerCube uSky;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+uniform float uStars;
 layout(location = 0) out vec4 fragColor;
+float hash3(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
 void main() {
-    fragColor = vec4(texture(uSky, vFar.xyz / vFar.w - vNear.xyz / vNear.w).rgb, 1.0);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+    vec4 sky = texture(uSky, dir);
+    vec3 color = sky.rgb;
+    float clear = sky.a;
+    if (uStars > 0.0) {
+        float star = step(0.9993, hash3(floor(dir * 700.0)));
+        color += vec3(star * uStars * clear * smoothstep(0.05, 0.3, dir.y));
+    }
+    float disc = smoothstep(1.0 - uSunSize * 1.3, 1.0 - uSunSize, dot(dir, uSunDir));
+    color = mix(color, sqrt(uSunColor) * 1.15, disc * mix(0.35, 1.0, clear));
+    fragColor = vec4(color, 1.0);
 }
 )";
 
@@ -227,12 +241,13 @@ in vec3 vWorld;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform vec3 uTint;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float r = length(vCorner);
     float alpha = vColor.a * (1.0 - smoothstep(0.35, 1.0, r));
     if (alpha <= 0.003) discard;
-    vec3 color = vColor.rgb;
+    vec3 color = vColor.rgb * uTint;
     if (uFog.y > uFog.x) color = mix(color, uFogColor, clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
 }

@@ -41,10 +41,8 @@ void SkyBox::bake(const SkyLook& look, GLuint emptyVao) {
     glUniform3fv(bakeProgram_.uniform("uGround"), 1, glm::value_ptr(toLinear(look.ground)));
     glUniform3fv(bakeProgram_.uniform("uSunDir"), 1, glm::value_ptr(look.sunDirection));
     glUniform3fv(bakeProgram_.uniform("uSunColor"), 1, glm::value_ptr(toLinear(look.sunColor)));
-    glUniform1f(bakeProgram_.uniform("uSunSize"), look.sunSize);
     glUniform1f(bakeProgram_.uniform("uGlow"), look.glow);
     glUniform1f(bakeProgram_.uniform("uClouds"), look.clouds);
-    glUniform1f(bakeProgram_.uniform("uStars"), look.stars);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, kFaceSize, kFaceSize);
     glDisable(GL_DEPTH_TEST);
@@ -68,6 +66,10 @@ void SkyBox::draw(const SkyLook& look, const glm::mat4& viewProj, GLuint emptyVa
     const glm::mat4 inverse = glm::inverse(viewProj);
     glUniformMatrix4fv(drawProgram_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform1i(drawProgram_.uniform("uSky"), 2);
+    glUniform3fv(drawProgram_.uniform("uSunDir"), 1, glm::value_ptr(look.sunDirection));
+    glUniform3fv(drawProgram_.uniform("uSunColor"), 1, glm::value_ptr(toLinear(look.sunColor)));
+    glUniform1f(drawProgram_.uniform("uSunSize"), look.sunSize);
+    glUniform1f(drawProgram_.uniform("uStars"), look.stars);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
     glActiveTexture(GL_TEXTURE0);

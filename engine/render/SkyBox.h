@@ -1,6 +1,8 @@
 #pragma once
-// The scene's sky: the procedural look painted once into a cube map (again only when the look
-// changes), then drawn behind everything with one texture read a pixel. Needs a current GL context.
+// The scene's sky: its smooth parts (gradient, glow, clouds) painted once into a cube map (again
+// only when the look changes), then drawn behind everything with one texture read a pixel; the
+// sharp parts (the sun or moon disc, the stars) are added at full screen detail. Needs a current
+// GL context.
 #include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 

@@ -19,6 +19,7 @@ struct SkyLook {
     float glow;              // halo round the disc and the horizon, 0..1
     float clouds;            // cloud cover, 0..1
     float stars;             // star field brightness, 0..1
+    glm::vec3 lightTint;     // multiplies the sun light's colour under this sky (dimmer at night)
 };
 
 class SkyMaterial : public Component {
