@@ -1,5 +1,9 @@
 #include "app/Registration.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
@@ -7,7 +11,11 @@
 namespace app {
 
 void registerTypes(engine::Engine& engine) {
+    engine::registerPhysicsTypes(engine.types);
+    engine::audio::registerTypes(engine.types);
+    engine::registerPhysicsTypes(engine.types);
     engine::render::registerTypes(engine.types);
+    engine::audio::registerTypes(engine.types);
     engine::ui::registerTypes(engine.types);
     game::registerTypes(engine);
 }
