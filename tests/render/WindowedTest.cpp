@@ -2,6 +2,7 @@
 // and the loop ends and cleans up when its frame limit is reached.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <csignal>
 #include <cstdlib>
 #include <epoxy/gl.h>
@@ -47,19 +48,29 @@ private:
     std::string display_;
 };
 
-// Looks at the back buffer after the scene and UI have drawn, before the swap.
+// Looks at the back buffer after the scene and UI have drawn, before the swap; on the frame
+// `pressF11At` it types F11 as a player would.
 class FrameProbe : public EngineSystem {
 public:
     explicit FrameProbe(RenderSystem& render) : render_(render) {}
     void draw() override {
         if (!render_.drawing()) return;
-        ++drawn;
+        if (++drawn == pressF11At) {
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_F11;
+            key.key.keysym.scancode = SDL_SCANCODE_F11;
+            SDL_PushEvent(&key);
+        }
+        firstWidth = firstWidth ? firstWidth : render_.surface().width;
         unsigned char pixel[4] = {};
         glReadPixels(render_.surface().width / 2, render_.surface().height - 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         topCentreBlue = pixel[2];
         surfaceWidth = render_.surface().width;
     }
+    int pressF11At = 0;
     int drawn = 0;
+    int firstWidth = 0;
     int topCentreBlue = 0;
     int surfaceWidth = 0;
 
@@ -67,20 +78,25 @@ private:
     RenderSystem& render_;
 };
 
-TEST(Windowed, OpensDrawsFramesAndClosesCleanly) {
+class Windowed : public testing::Test {
+protected:
+    void SetUp() override {
+        if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start (install the xvfb package)";
+        setenv("DISPLAY", display.name().c_str(), 1);
+        window.width = 960;
+        window.height = 540;
+        window.vsync = false;
+    }
     VirtualDisplay display;
-    if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start (install the xvfb package)";
-    setenv("DISPLAY", display.name().c_str(), 1);
+    WindowSettings window;
+};
 
+TEST_F(Windowed, OpensDrawsFramesAndClosesCleanly) {
     ShowcaseEngine s;
     FrameProbe probe(s.render);
     s.engine.addSystem(probe);
     app::RunOptions options;
     options.frames = 12;
-    WindowSettings window;
-    window.width = 960;
-    window.height = 540;
-    window.vsync = false;
     EXPECT_EQ(app::runWindowed(s.engine, options, window), 0);
 
     EXPECT_EQ(s.engine.time.frameCount, 12);
@@ -88,6 +104,19 @@ TEST(Windowed, OpensDrawsFramesAndClosesCleanly) {
     EXPECT_EQ(probe.surfaceWidth, 960);
     EXPECT_GT(probe.topCentreBlue, 120) << "the sky is in the window";
     EXPECT_FALSE(s.render.drawing()) << "the GL side was released with its context";
+}
+
+TEST_F(Windowed, F11FillsTheScreenAndTheDrawingFollows) {
+    ShowcaseEngine s;
+    FrameProbe probe(s.render);
+    probe.pressF11At = 3;
+    s.engine.addSystem(probe);
+    app::RunOptions options;
+    options.frames = 40;
+    EXPECT_EQ(app::runWindowed(s.engine, options, window), 0);
+    EXPECT_EQ(probe.firstWidth, 960);
+    EXPECT_EQ(probe.surfaceWidth, 1280) << "the virtual screen is 1280 wide";
+    EXPECT_EQ(s.ui.screenSize(), glm::ivec2(1280, 720)) << "the UI lays out for the new size";
 }
 
 }  // namespace
