@@ -3,7 +3,12 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameDump.h"
 
 namespace app {
@@ -16,11 +21,18 @@ json snapshot(engine::Engine& engine) {
     out["time"] = engine.time.unscaledTime;
     out["frames"] = engine.time.frameCount;
     out["timeScale"] = engine.time.timeScale;
-    out["gravity"] = nullptr;
-    out["listenerVolume"] = nullptr;
+    auto vec = [](const glm::vec3& v) { return json::array({v.x, v.y, v.z}); };
+    auto* physics = engine.system<engine::PhysicsWorld>();
+    out["gravity"] = physics ? vec(physics->gravity()) : json(nullptr);
+    auto* audio = engine.system<engine::audio::AudioSystem>();
+    out["listenerVolume"] = audio ? json(audio->listenerVolume()) : json(nullptr);
     out.update(game::dumpState(engine));
-    out["camera"] = nullptr;
-    out["panels"] = nullptr;
+    auto* render = engine.system<engine::render::RenderSystem>();
+    auto* camera = render ? render->mainCamera() : nullptr;
+    out["camera"] = camera ? json{{"position", vec(camera->transform().position())}, {"fov", camera->fieldOfView}}
+                           : json(nullptr);
+    auto* ui = engine.system<engine::ui::UiSystem>();
+    out["panels"] = ui ? json(ui->shownPanels()) : json(nullptr);
     json settings = json::object();
     if (auto* store = engine.system<engine::SettingsStore>())
         for (const auto& [key, value] : store->all()) settings[key] = value;

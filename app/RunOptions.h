@@ -20,6 +20,7 @@ struct RunOptions {
     std::string screenshotFile;      // offscreen PNG
     double screenshotAt = 0;         // game seconds at which it is taken
     std::string levelFile;           // ride a level file that is not one of the twenty
+    bool fullscreen = false;         // start fullscreen (F11 toggles)
 };
 
 }  // namespace app

@@ -1,31 +1,23 @@
 #include "app/Runtime.h"
 
-#include <iostream>
 #include <stdexcept>
 
 #include "app/DataDir.h"
 #include "app/Dump.h"
 #include "app/Registration.h"
 #include "app/Scenes.h"
+#include "app/Screenshot.h"
+#include "app/WindowedLoop.h"
+#include "engine/render/Camera.h"
 
 namespace app {
 
 namespace {
-
-// Until a UI takes scripted presses, every press finds no button and says so.
-class NoButtons : public engine::input::ScriptSink {
-public:
-    void deliver(const engine::input::ScriptEvent& e) override {
-        using Verb = engine::input::ScriptEvent::Verb;
-        if (e.verb == Verb::Key) return;
-        std::cerr << "input line " << e.line << ": no visible button for " << e.name
-                  << (e.arg ? " " + std::to_string(*e.arg) : "") << '\n';
-    }
-};
-
+// Sound only where a player can hear it: not in headless runs or screenshots.
+bool wantsSound(const RunOptions& o) { return !o.headless && o.screenshotFile.empty(); }
 }  // namespace
 
-Runtime::Runtime(const RunOptions& options) : options_(options) {
+Runtime::Runtime(const RunOptions& options) : audio(engine, wantsSound(options)), options_(options) {
     prepareDataDir(options.dataDir);
     if (options.logTarget == "-") engine.log.useStandardError();
     else engine.log.openFile(options.logTarget.empty() ? options.dataDir + "/engine.log" : options.logTarget);
@@ -33,26 +25,43 @@ Runtime::Runtime(const RunOptions& options) : options_(options) {
     engine.time.fixedDeltaTime = options.fixedDt;
     store.open(options.dataDir + "/settings.db");
     analytics.open(options.dataDir + "/analytics.jsonl");
-    engine.addSystem(store);
-    engine.addSystem(analytics);
-    engine.addSystem(platform);
+
+    // Frame turns in this order: input is read, physics steps, then the scene is drawn and the UI
+    // over it, and the listener follows the camera that draws.
+    for (engine::EngineSystem* s : std::initializer_list<engine::EngineSystem*>{
+             &store, &analytics, &platform, &input, &physics, &render, &ui, &audio})
+        engine.addSystem(*s);
+    const std::string assets = assetsDir();
+    render.setAssetRoot(assets);
+    ui.setAssetRoot(assets);
+    audio.follow([this]() -> const engine::Transform* {
+        auto* camera = render.mainCamera();
+        return camera ? &camera->transform() : nullptr;
+    });
 
     registerTypes(engine);
-    registerScenes(engine, assetsDir());
+    registerScenes(engine, assets);
     if (!engine.scenes.load(options.scene)) {
         std::string known;
         for (const auto& n : engine.scenes.names()) known += (known.empty() ? "" : ", ") + n;
         throw std::runtime_error("--scene " + options.scene + ": no such scene (scenes: " + known + ")");
     }
     if (!options.inputFile.empty()) script_.emplace(engine::input::loadScript(options.inputFile));
+    if (!options.recordFile.empty()) {
+        record_.open(options.recordFile);
+        if (!record_) throw std::runtime_error("--record " + options.recordFile + ": cannot write the file");
+        record_ << "# input recorded by tiltline; replay with --input\n";
+        ui.setRecorder([this](const engine::input::ScriptEvent& e) {
+            record_ << engine::input::formatEvent(e) << '\n';
+            record_.flush();  // a recording survives the game going down
+        });
+    }
 }
 
 Runtime::~Runtime() { engine.log.flush(); }
 
 void Runtime::deliverScriptedInput() {
-    if (!script_) return;
-    static NoButtons fallback;
-    script_->deliverDue(engine.time.unscaledTime, fallback);
+    if (script_) script_->deliverDue(engine.time.unscaledTime, ui);
 }
 
 int Runtime::runHeadless() {
@@ -62,8 +71,23 @@ int Runtime::runHeadless() {
         deliverScriptedInput();
         engine.frame(options_.frameDt);
     }
-    if (!options_.dumpFile.empty()) writeDump(engine, options_.dumpFile);
     return 0;
+}
+
+int Runtime::run() {
+    const auto eachFrame = [this] { deliverScriptedInput(); };
+    int code;
+    if (!options_.screenshotFile.empty()) {
+        code = runScreenshot(engine, options_, eachFrame);
+    } else if (options_.headless) {
+        code = runHeadless();
+    } else {
+        engine::render::WindowSettings window;
+        window.fullscreen = options_.fullscreen;
+        code = runWindowed(engine, options_, window, eachFrame);
+    }
+    if (!options_.dumpFile.empty()) writeDump(engine, options_.dumpFile);
+    return code;
 }
 
 }  // namespace app

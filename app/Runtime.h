@@ -1,15 +1,20 @@
 #pragma once
 // One running game: the engine with every system the game needs, the store, the event log and the
 // scenes, set up from the command line's options. main() and the in-process tests both use it.
-#include <memory>
+#include <fstream>
 #include <optional>
 
 #include "app/RunOptions.h"
 #include "engine/analytics/Analytics.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app {
 
@@ -20,20 +25,27 @@ public:
     explicit Runtime(const RunOptions& options);
     ~Runtime();
 
-    // Runs frames of options.frameDt until the time or frame limit, delivering scripted input as its
-    // time comes; then writes the dump when asked. Returns the exit code.
-    int runHeadless();
+    // Runs the game as the options say: headless, to a screenshot, or in a window. Writes the dump
+    // when asked. Returns the exit code.
+    int run();
 
     engine::Engine engine;
     engine::SettingsStore store{engine.log};
     engine::Analytics analytics{engine.log};
     engine::Platform platform{engine};
+    engine::input::Input input;
+    engine::PhysicsWorld physics{engine};
+    engine::render::RenderSystem render{engine};
+    engine::ui::UiSystem ui{engine, input};
+    engine::audio::AudioSystem audio;
 
 private:
+    int runHeadless();
     void deliverScriptedInput();
 
     RunOptions options_;
     std::optional<engine::input::ScriptPlayer> script_;
+    std::ofstream record_;
 };
 
 }  // namespace app

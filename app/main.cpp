@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     cli.add_option("--fixed-dt", options.fixedDt, "physics step in seconds")->check(CLI::Range(1e-4, 0.1));
     cli.add_option("--input", options.inputFile, "scripted input, one event a line")->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dumpFile, "write a JSON snapshot of the game's state at exit");
+    cli.add_option("--record", options.recordFile, "write the player's input, replayable with --input");
+    auto* shot = cli.add_option("--screenshot", options.screenshotFile, "render offscreen to this PNG, no display needed");
+    cli.add_option("--at", options.screenshotAt, "game seconds at which the screenshot is taken")
+        ->check(CLI::NonNegativeNumber)->needs(shot);
+    cli.add_flag("--fullscreen", options.fullscreen, "start fullscreen (F11 toggles)");
 
     std::string action;
     std::vector<std::string> prefsArgs;
@@ -47,16 +52,12 @@ int main(int argc, char** argv) {
             action = *list ? "list" : *get ? "get" : "set";
             return app::runPrefs(options.dataDir, action, prefsArgs);
         }
-        if (options.headless && !options.seconds && !options.frames) {
+        if (options.headless && options.screenshotFile.empty() && !options.seconds && !options.frames) {
             std::cerr << "--headless needs --seconds S or --frames N to know when to stop\n";
             return 2;
         }
         app::Runtime runtime(options);
-        if (!options.headless) {
-            std::cerr << "this build opens no window yet; run with --headless\n";
-            return 2;
-        }
-        return runtime.runHeadless();
+        return runtime.run();
     } catch (const engine::content::DataError& e) {
         std::cerr << e.what() << '\n';
     } catch (const engine::input::ScriptError& e) {

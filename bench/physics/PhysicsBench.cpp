@@ -71,8 +71,8 @@ J& join(RigidBody& a, RigidBody& b, const glm::vec3& worldAnchor) {
 }
 
 void buildBike(Scene& s) {
-    const int bikeLayer = s.engine.layers.index("Motorcycle");
-    const int riderLayer = s.engine.layers.index("Ragdoll");
+    const int bikeLayer = s.engine.layers.add("Motorcycle");
+    const int riderLayer = s.engine.layers.add("Ragdoll");
     GameObject& bike = s.engine.world.create("Bike");
     const float y = 0.6f;
     RigidBody& body = part(s, &bike, "Body", bikeLayer, {0, y + 0.5f, 0}, 2, {1.4f, 0.3f, 0.3f});

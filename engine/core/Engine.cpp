@@ -24,7 +24,9 @@ Engine& Engine::current() {
     return *currentEngine;
 }
 
-void Engine::addSystem(EngineSystem& system) { systems_.push_back(&system); }
+void Engine::addSystem(EngineSystem& system) {
+    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+}
 
 void Engine::removeSystem(EngineSystem& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());

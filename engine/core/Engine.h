@@ -53,7 +53,8 @@ public:
     SceneManager scenes;
     World world{*this};
 
-    // Systems run in the order they were added; the engine does not own them.
+    // Systems run in the order they were added; the engine does not own them. Adding one that is
+    // there already changes nothing (it never takes two turns).
     void addSystem(EngineSystem& system);
     void removeSystem(EngineSystem& system);
     template <class T>

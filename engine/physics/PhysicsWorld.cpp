@@ -140,8 +140,6 @@ bool Impl::allowed(const ColliderRec& a, const ColliderRec& b) const {
 // ---- the world ----
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this, engine)) {
-    engine_.layers.add("Motorcycle");
-    engine_.layers.add("Ragdoll");
     engine_.addSystem(*this);
 }
 

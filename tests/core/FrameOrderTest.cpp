@@ -21,6 +21,7 @@ protected:
         calls().clear();
         registerProbe(engine);
         engine.addSystem(steps);
+        engine.addSystem(steps);  // a second add is no second turn
     }
     Engine engine;
     StepProbe steps;

@@ -136,8 +136,8 @@ TEST_F(Events, ATriggerTurnedSolidStartsPushing) {
 }
 
 TEST_F(Events, IgnoredLayersAndPairsStopContactsAndRestoringBringsThemBack) {
-    const int bikeLayer = engine.layers.index("Motorcycle");
-    const int riderLayer = engine.layers.index("Ragdoll");
+    const int bikeLayer = engine.layers.add("Motorcycle");
+    const int riderLayer = engine.layers.add("Ragdoll");
     ASSERT_GE(bikeLayer, 0);
     ASSERT_GE(riderLayer, 0);
     GameObject& seat = object("Seat", {0, 0, 0});

@@ -45,7 +45,7 @@ TEST_F(Queries, TheIgnoreRaycastLayerIsNeverHitByTheDefaultMask) {
     EXPECT_TRUE(physics.raycast({0, 0, 0}, {0, -1, 0}, hit, 10, ~0u));
     EXPECT_EQ(hit.collider->gameObject().name(), "Ghost");
     // A mask of one layer sees only that layer.
-    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, -1, 0}, hit, 10, 1u << engine.layers.index("Motorcycle")));
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, -1, 0}, hit, 10, 1u << engine.layers.add("Motorcycle")));
 }
 
 TEST_F(Queries, RaysHitBodyPartsAndTriggersUnlessAskedNot) {
