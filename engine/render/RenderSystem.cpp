@@ -1,7 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Animation.h"

@@ -29,8 +29,7 @@ struct SceneRenderer::Lighting {
 };
 
 SceneRenderer::SceneRenderer(const std::string& assetRoot, Log& log)
-    : log_(log),
-      textures_(assetRoot, log),
+    : textures_(assetRoot, log),
       meshes_(log),
       lit_("lit", shaders::kLitVertex, shaders::kLitFragment),
       shadow_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),

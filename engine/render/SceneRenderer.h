@@ -77,7 +77,6 @@ private:
     void setLitUniforms(const Lighting& lighting);
     void bindTexture(GLuint texture);
 
-    Log& log_;
     TextureCache textures_;
     MeshLibrary meshes_;
     GlProgram lit_, shadow_, particle_;

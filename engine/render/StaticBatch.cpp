@@ -1,5 +1,7 @@
 #include "engine/render/StaticBatch.h"
 
+#include <algorithm>
+#include <glm/geometric.hpp>
 #include <map>
 #include <tuple>
 
@@ -18,8 +20,14 @@ void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLi
     if (signature == signature_) return;
     signature_ = std::move(signature);
 
+    // Small pieces first and the big ones (floors, backdrops) last, so that within one draw the
+    // depth test spares the shading of what the small pieces cover.
+    std::vector<const MeshRenderer*> ordered = statics;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+        return glm::length(a->mesh.size * a->transform().lossyScale()) < glm::length(b->mesh.size * b->transform().lossyScale());
+    });
     std::map<std::tuple<std::string, bool, float>, MeshData> merged;
-    for (const MeshRenderer* r : statics) {
+    for (const MeshRenderer* r : ordered) {
         const MeshData* mesh = meshes.data(r->mesh);
         if (!mesh) continue;
         merged[{r->texture, r->castShadows, r->glossiness}].append(*mesh, r->transform().worldMatrix(),

@@ -63,12 +63,14 @@ public:
             SDL_PushEvent(&key);
         }
         firstWidth = firstWidth ? firstWidth : render_.surface().width;
+        if (quitOnWidth && render_.surface().width == quitOnWidth) Engine::current().quit();
         unsigned char pixel[4] = {};
         glReadPixels(render_.surface().width / 2, render_.surface().height - 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         topCentreBlue = pixel[2];
         surfaceWidth = render_.surface().width;
     }
     int pressF11At = 0;
+    int quitOnWidth = 0;  // ends the run once the surface has this width
     int drawn = 0;
     int firstWidth = 0;
     int topCentreBlue = 0;
@@ -110,9 +112,10 @@ TEST_F(Windowed, F11FillsTheScreenAndTheDrawingFollows) {
     ShowcaseEngine s;
     FrameProbe probe(s.render);
     probe.pressF11At = 3;
+    probe.quitOnWidth = 1280;
     s.engine.addSystem(probe);
     app::RunOptions options;
-    options.frames = 40;
+    options.frames = 2000;  // only if the window never changes size
     EXPECT_EQ(app::runWindowed(s.engine, options, window), 0);
     EXPECT_EQ(probe.firstWidth, 960);
     EXPECT_EQ(probe.surfaceWidth, 1280) << "the virtual screen is 1280 wide";
