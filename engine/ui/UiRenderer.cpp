@@ -13,7 +13,7 @@ namespace engine::ui {
 namespace {
 
 // Kept to the GLSL ES 3.00 subset, so the same pass can run on WebGL 2.
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 uniform vec2 uScreen;
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -41,7 +41,7 @@ void main() {
 // coverage from the atlas. Pictures: their texels (kept as sRGB, so sampling gives linear light,
 // turned back into screen colour here), tinted. One program each rather than one with branches,
 // as a software rasteriser pays for every side of a branch on every pixel.
-const char* kShapeShader = R"(#version 330 core
+const char* kShapeShader = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
@@ -69,7 +69,7 @@ void main() {
 }
 )";
 
-const char* kGlyphShader = R"(#version 330 core
+const char* kGlyphShader = R"(
 precision highp float;
 uniform sampler2D uAtlas;
 in vec2 vUv;
@@ -83,7 +83,7 @@ void main() {
 }
 )";
 
-const char* kPictureShader = R"(#version 330 core
+const char* kPictureShader = R"(
 precision highp float;
 uniform sampler2D uAtlas;
 in vec2 vUv;
@@ -98,48 +98,16 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("UI shader does not compile: ") + log);
-    }
-    return shader;
-}
-
-unsigned link(const char* fragmentSource) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program);
-        throw std::runtime_error("UI shader program does not link");
-    }
-    return program;
-}
-
 }  // namespace
 
-UiRenderer::UiRenderer(const std::string& assetRoot, Log& log) : pictureFiles_(assetRoot, log) {
-    shapes_ = link(kShapeShader);
-    glyphs_ = link(kGlyphShader);
-    pictures_ = link(kPictureShader);
-    for (GLuint program : {glyphs_, pictures_}) {
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
+UiRenderer::UiRenderer(const std::string& assetRoot, Log& log)
+    : shapes_("UI shapes", kVertexShader, kShapeShader),
+      glyphs_("UI text", kVertexShader, kGlyphShader),
+      pictures_("UI pictures", kVertexShader, kPictureShader),
+      pictureFiles_(assetRoot, log) {
+    for (render::GlProgram* program : {&glyphs_, &pictures_}) {
+        program->use();
+        glUniform1i(program->uniform("uAtlas"), 0);
     }
 
     glGenVertexArrays(1, &vao_);
@@ -164,9 +132,6 @@ UiRenderer::~UiRenderer() {
     for (auto& [atlas, texture] : textures_) glDeleteTextures(1, &texture);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(shapes_);
-    glDeleteProgram(glyphs_);
-    glDeleteProgram(pictures_);
 }
 
 unsigned UiRenderer::textureFor(const FontAtlas* atlas) {
@@ -191,9 +156,9 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (GLuint program : {shapes_, glyphs_, pictures_}) {
-        glUseProgram(program);
-        glUniform2f(glGetUniformLocation(program, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    for (render::GlProgram* program : {&shapes_, &glyphs_, &pictures_}) {
+        program->use();
+        glUniform2f(program->uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -206,16 +171,16 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     for (const DrawBatch& b : list.batches()) {
         if (b.atlas) {
-            glUseProgram(glyphs_);
+            glyphs_.use();
             glBindTexture(GL_TEXTURE_2D, textureFor(b.atlas));
         } else if (!b.picture.empty()) {
             // A picture that cannot be read is left out (the cache logs it once).
             const GLuint texture = pictureFiles_.get(b.picture);
             if (!texture) continue;
-            glUseProgram(pictures_);
+            pictures_.use();
             glBindTexture(GL_TEXTURE_2D, texture);
         } else {
-            glUseProgram(shapes_);
+            shapes_.use();
         }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/render/GlProgram.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/DrawList.h"
 
@@ -28,7 +29,8 @@ public:
 private:
     unsigned textureFor(const FontAtlas* atlas);
 
-    unsigned shapes_ = 0, glyphs_ = 0, pictures_ = 0, vao_ = 0, vbo_ = 0;
+    render::GlProgram shapes_, glyphs_, pictures_;
+    unsigned vao_ = 0, vbo_ = 0;
     render::TextureCache pictureFiles_;
     std::size_t capacity_ = 0;  // vertices the buffer holds
     std::map<const FontAtlas*, unsigned> textures_;
