@@ -142,7 +142,11 @@ void SceneRenderer::drawTransparent(const Lighting& l) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const auto& [key, instances] : transparent_) {
+    for (auto& [key, instances] : transparent_) {
+        // Far to near, so each pane blends over what lies behind it.
+        std::sort(instances.begin(), instances.end(), [&](const Instance& a, const Instance& b) {
+            return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) > glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
+        });
         bindTexture(key.texture);
         key.mesh->drawInstances(instances);
         ++drawCalls_;

@@ -145,6 +145,15 @@ TEST_F(Drawing, TheSkyboxCanBeSwitchedWhileRunning) {
     EXPECT_GT(sunset.r, sunset.b) << "the sunset glows warm toward the horizon";
 }
 
+TEST_F(Drawing, SeeThroughMeshesShowWhatIsBehind) {
+    addBox("Behind", {0, 0, 3}, {0, 1, 0, 1});
+    addBox("Glass", {0, 0, 0}, {1, 0, 0, 0.5f}, true);  // see-through, so never merged into a batch
+    frame();
+    const Rgb mixed = at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(mixed.r, 60);
+    EXPECT_GT(mixed.g, 60);
+}
+
 TEST_F(Drawing, FogHidesFarThingsInTheHorizonColour) {
     addBox("Far", {0, 0, 30}, {1, 0, 0, 1});
     frame();
