@@ -14,7 +14,8 @@ namespace engine::render {
 struct Instance {
     glm::mat4 model{1.0f};          // local to world
     glm::vec4 color{1.0f};          // linear RGBA
-    glm::vec4 material{0.3f, 0, 0, 0};  // glossiness 0..1, unused, unused, unused
+    // Glossiness 0..1; the bounding radius in world units (read by the CPU only, for culling).
+    glm::vec4 material{0.3f, 0, 0, 0};
 };
 
 class GpuMesh {

@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -8,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -15,6 +17,18 @@
 #include "engine/render/Shaders.h"
 
 namespace engine::render {
+
+namespace {
+
+// A strip's profile reaches beyond its size: a point whose x and y are within the profile's
+// largest coordinate lies within √2 times that of the origin.
+float radiusMargin(const ShapeDesc& mesh) {
+    float extent = 0;
+    for (float v : mesh.profile) extent = std::max(extent, std::abs(v));
+    return extent * 1.4143f;
+}
+
+}  // namespace
 
 struct SceneRenderer::Lighting {
     glm::mat4 viewProj{1.0f};
@@ -64,12 +78,24 @@ void SceneRenderer::gather(const DrawList& list) {
         if (!mesh) continue;
         const GLuint texture = r->texture.empty() ? 0 : textures_.get(r->texture);
         auto& groups = seeThrough ? transparent_ : opaque_;
+        const glm::mat4 model = r->transform().worldMatrix();
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        const float radius = (0.5f * glm::length(r->mesh.size) + radiusMargin(r->mesh)) * scale;
         groups[{mesh, texture, r->castShadows}].push_back(
-            {r->transform().worldMatrix(), toLinear(r->color), {std::clamp(r->glossiness, 0.0f, 1.0f), 0, 0, 0}});
+            {model, toLinear(r->color), {std::clamp(r->glossiness, 0.0f, 1.0f), radius, 0, 0}});
     }
     std::erase_if(opaque_, [](const auto& g) { return g.second.empty(); });
     std::erase_if(transparent_, [](const auto& g) { return g.second.empty(); });
     staticBatch_.update(statics_, meshes_);
+}
+
+bool SceneRenderer::inView(const std::vector<Instance>& instances, const glm::mat4& viewProj) {
+    const Frustum frustum(viewProj);
+    visible_.clear();
+    for (const Instance& i : instances)
+        if (frustum.mayContain(glm::vec3(i.model[3]), i.material.y)) visible_.push_back(i);
+    return !visible_.empty();
 }
 
 void SceneRenderer::bindTexture(GLuint texture) {
@@ -122,11 +148,12 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
     // Moving things first, nearest first, then the level: the depth test then spares the shading
     // of most hidden pixels.
     for (auto& [key, instances] : opaque_) {
-        std::sort(instances.begin(), instances.end(), [&](const Instance& a, const Instance& b) {
+        if (!inView(instances, l.viewProj)) continue;
+        std::sort(visible_.begin(), visible_.end(), [&](const Instance& a, const Instance& b) {
             return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) < glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
         });
         bindTexture(key.texture);
-        key.mesh->drawInstances(instances);
+        key.mesh->drawInstances(visible_);
         ++drawCalls_;
     }
     for (const auto& b : staticBatch_.batches()) {
@@ -143,12 +170,13 @@ void SceneRenderer::drawTransparent(const Lighting& l) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (auto& [key, instances] : transparent_) {
+        if (!inView(instances, l.viewProj)) continue;
         // Far to near, so each pane blends over what lies behind it.
-        std::sort(instances.begin(), instances.end(), [&](const Instance& a, const Instance& b) {
+        std::sort(visible_.begin(), visible_.end(), [&](const Instance& a, const Instance& b) {
             return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) > glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
         });
         bindTexture(key.texture);
-        key.mesh->drawInstances(instances);
+        key.mesh->drawInstances(visible_);
         ++drawCalls_;
     }
     glDepthMask(GL_TRUE);

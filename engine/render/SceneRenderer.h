@@ -76,6 +76,8 @@ private:
     void drawTransparent(const Lighting& lighting);
     void setLitUniforms(const Lighting& lighting);
     void bindTexture(GLuint texture);
+    // Fills visible_ with the instances that may show for `viewProj`; false when there are none.
+    bool inView(const std::vector<Instance>& instances, const glm::mat4& viewProj);
 
     TextureCache textures_;
     MeshLibrary meshes_;
@@ -86,6 +88,7 @@ private:
     ParticleBatch particles_;
     GLuint emptyVao_ = 0;
     Groups opaque_, transparent_;
+    std::vector<Instance> visible_;
     std::vector<const MeshRenderer*> statics_;
     struct CachedMesh {
         ShapeDesc desc;

@@ -7,7 +7,7 @@ enum Attribute : unsigned {
     kPosition = 0, kNormal = 1, kUv = 2, kColor = 3,
     kModel0 = 4,              // four columns of the model matrix, per instance: 4..7
     kInstanceColor = 8,       // per instance
-    kInstanceMaterial = 9,    // per instance: glossiness, 0, 0, 0
+    kInstanceMaterial = 9,    // per instance: glossiness (the rest is not read)
     kParticle = 0,            // particle program: position xyz, size
     kParticleColor = 1,
 };
