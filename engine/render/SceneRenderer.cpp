@@ -203,6 +203,12 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
         l.lightColor = toLinear(list.light->color * l.sky.lightTint) * std::clamp(list.light->intensity, 0.0f, 8.0f);
     }
 
+    if (list.cameras.empty()) {  // nothing to show: a black picture, not last frame's leftovers
+        glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+        glViewport(0, 0, surface.width, surface.height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (const Camera* camera : list.cameras) {
         const Transform& t = camera->transform();
         l.eye = t.position();

@@ -111,7 +111,7 @@ TEST_F(Drawing, RenderersAndCamerasSwitchOff) {
     main->setEnabled(false);
     frame();
     const Rgb blank = at(kWidth / 2, kHeight / 2);
-    EXPECT_FALSE(reddish(blank));
+    EXPECT_EQ(blank.r + blank.g + blank.b, 0) << "with no camera on, the picture is black";
     EXPECT_EQ(render.mainCamera(), nullptr);
 }
 
