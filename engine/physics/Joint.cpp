@@ -23,6 +23,7 @@ void Joint::fields(FieldVisitor& v) {
     v.field("anchor", anchor_);
     v.field("connectedAnchor", connectedAnchor_);
     v.field("autoConfigureConnectedAnchor", autoConfigure_);
+    v.field("projectionDistance", projectionDistance_);
 }
 
 void Joint::onLive() {
@@ -62,6 +63,8 @@ void Joint::setAutoConfigureConnectedAnchor(bool on) {
     autoConfigure_ = on;
     changed();
 }
+
+void Joint::setProjectionDistance(float distance) { projectionDistance_ = std::max(distance, 0.0f); }
 
 btTypedConstraint* Joint::build(btRigidBody& a, btRigidBody& b, const btTransform& inA, const btTransform& inB) const {
     auto* c = new btGeneric6DofSpring2Constraint(a, b, inA, inB);

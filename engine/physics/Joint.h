@@ -38,6 +38,10 @@ public:
     void setConnectedAnchor(const glm::vec3& a);
     bool autoConfigureConnectedAnchor() const { return autoConfigure_; }
     void setAutoConfigureConnectedAnchor(bool on);
+    // When the anchors are further apart than this after a step (world units, ≥ 0; 0: never), the
+    // step moves this joint's body so they meet and takes away their speed apart.
+    float projectionDistance() const { return projectionDistance_; }
+    void setProjectionDistance(float distance);
     // The joint is formed in the simulation now.
     bool formed() const { return rec_ != nullptr; }
     physics_detail::JointRec* rec() const { return rec_; }
@@ -59,6 +63,7 @@ protected:
     glm::vec3 anchor_{0.0f};
     glm::vec3 connectedAnchor_{0.0f};
     bool autoConfigure_ = true;
+    float projectionDistance_ = 0;
 
 private:
     friend class PhysicsWorld;

@@ -112,6 +112,7 @@ void Impl::step(float h) {
         BodyRec& b = *bodies[i];
         if (b.inWorld && !b.kinematicApplied) afterStep(b, before[i]);
     }
+    projectJoints();
     writeBack();
     collectAndDeliver();
 }

@@ -497,8 +497,10 @@ void Impl::formJoints() {
         rec->joint = j;
         rec->own = &ob;
         rec->connected = cb;
+        rec->pivotOwn = inOwn.getOrigin();
         // The connected body is the constraint's first body; the world is Bullet's fixed body.
         const btTransform inOther = cb ? cb->rb->getWorldTransform().inverse() * frameWorldOther : frameWorldOther;
+        rec->pivotConnected = inOther.getOrigin();
         btRigidBody& first = cb ? *cb->rb : btTypedConstraint::getFixedBody();
         rec->constraint.reset(j->build(first, *ob.rb, inOther, inOwn));
         world.addConstraint(rec->constraint.get(), true);

@@ -7,8 +7,7 @@
 namespace biketest {
 namespace {
 
-constexpr float kFinishX = 255;    // the finish post, just before the quarter-pipe
-constexpr float kFlatRunEnd = 78;  // where the first kicker begins
+constexpr float kFinishX = 255;  // the finish post, just before the quarter-pipe
 
 bool upright(float tilt) { return tilt < 45 || tilt > 315; }
 
@@ -67,9 +66,8 @@ TEST_F(Ride, AfterACrashTheRiderComesAwayFromTheBike) {
     EXPECT_GT(glm::length(now - seat), 0.5f) << "the rider stays where the bike is";
 }
 
-// The whole run for every bike of the garage, with the rider's hands and feet watched on the flat
-// run: there they stay on their grips and pegs. (Over the ramps and in the air they do not yet:
-// the self-levelling sets the frame's pose each step and the rider's joints follow a step behind.)
+// The whole run for every bike of the garage, ramps, jumps and landings included, with the rider's
+// hands and feet watched all the way to the finish: they stay on their grips and pegs.
 class RideEveryBike : public ::testing::TestWithParam<int> {};
 
 TEST_P(RideEveryBike, RidesTheTrackToItsEndWithTheRiderHeldOn) {
@@ -84,7 +82,6 @@ TEST_P(RideEveryBike, RidesTheTrackToItsEndWithTheRiderHeldOn) {
     w.runUntil(20, [&] {
         if (tiltAtFinish < 0 && bike.body->position().x >= kFinishX) tiltAtFinish = bike.tilt();
         if (tiltAtFinish >= 0) return;  // past the finish: the quarter-pipe is for play
-        if (bike.body->position().x > kFlatRunEnd || w.engine.time.time < 1) return;  // after settling, before the ramps
         for (HingeJoint* j : holds) {
             if (!j->formed()) continue;
             const glm::vec3 onRider = j->gameObject().transform().transformPoint(j->anchor());

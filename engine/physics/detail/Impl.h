@@ -102,6 +102,7 @@ struct Impl {
     void step(float h);
     void applyForces(BodyRec& b, float h);
     void afterStep(BodyRec& b, const btTransform& before);
+    void projectJoints();  // after the step: anchors too far apart are moved together (JointProjection.cpp)
     void writeBack();
     void collectAndDeliver();
     void endContactsOf(ColliderRec& c);

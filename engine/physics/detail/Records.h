@@ -112,6 +112,8 @@ struct JointRec {
     std::unique_ptr<btTypedConstraint> constraint;  // a hinge, or a six-axis spring joint
     BodyRec* own = nullptr;
     BodyRec* connected = nullptr;  // null: the world
+    btVector3 pivotOwn{0, 0, 0};        // the anchor in the own body's mass frame
+    btVector3 pivotConnected{0, 0, 0};  // in the connected body's mass frame, or in the world
 };
 
 }  // namespace engine::physics_detail
