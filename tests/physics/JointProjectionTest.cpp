@@ -1,0 +1,128 @@
+// Joint projection: after a step, a joint whose anchors came apart by more than its
+// projectionDistance has its own body moved so they meet again.
+#include <glm/geometric.hpp>
+
+#include "engine/core/Math.h"
+#include "tests/physics/PhysicsFixture.h"
+
+namespace tiltline_test {
+namespace {
+
+using namespace engine;
+
+// A 2 kg frame held in the plane with a light arm hinged to its end, as a rider's lower arm hangs
+// from a bike's bars.
+class ArmOnAFrame : public PhysicsTest {
+protected:
+    void build(float projection) {
+        GameObject& f = object("Frame", {0, 3, 0});
+        box(f, {1.2f, 0.3f, 0.3f});
+        frame = &body(f, 2);
+        frame->setConstraints(Lock::Plane);
+        GameObject& a = object("Arm", {0.6f, 2.85f, 0});
+        box(a, {0.07f, 0.3f, 0.07f});
+        body(a, 0.1f).setConstraints(Lock::Plane);
+        hinge = &a.addComponent<HingeJoint>();
+        hinge->setConnectedBody(frame);
+        hinge->setAnchor({0, 0.15f, 0});
+        hinge->setProjectionDistance(projection);
+    }
+    float gap() const {
+        const glm::vec3 onArm = hinge->gameObject().transform().transformPoint(hinge->anchor());
+        const glm::vec3 onFrame = frame->transform().transformPoint(hinge->connectedAnchor());
+        return glm::length(onArm - onFrame);
+    }
+    // How fast the arm's anchor moves away from the frame's, m/s.
+    float speedApart() const {
+        const RigidBody& arm = *hinge->gameObject().getComponent<RigidBody>();
+        const glm::vec3 p = hinge->gameObject().transform().transformPoint(hinge->anchor());
+        const glm::vec3 onArm = arm.velocity() + glm::cross(arm.angularVelocity(), p - arm.worldCenterOfMass());
+        const glm::vec3 onFrame = frame->velocity() + glm::cross(frame->angularVelocity(), p - frame->worldCenterOfMass());
+        return glm::length(onArm - onFrame);
+    }
+    RigidBody* frame = nullptr;
+    HingeJoint* hinge = nullptr;
+};
+
+struct Jolt {
+    const char* name;
+    bool turnedByHand;  // the frame's pose set outright every step; otherwise dropped onto a floor
+    float projection;
+    float worstAtLeast, worstAtMost;  // the largest gap, m
+    float speedApartAtMost;           // the anchors' largest speed apart after a step, m/s
+};
+
+class Jolts : public ArmOnAFrame, public ::testing::WithParamInterface<Jolt> {};
+
+TEST_P(Jolts, TheArmStaysWithinTheProjectionDistanceOfItsAnchor) {
+    const Jolt& c = GetParam();
+    build(c.projection);
+    if (!c.turnedByHand) floor(0.8f);
+    float worst = 0;
+    float worstSpeed = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (c.turnedByHand) frame->setRotation(fromEuler(0, 0, 6.0f * static_cast<float>(i)));
+        run();
+        worst = std::max(worst, gap());
+        worstSpeed = std::max(worstSpeed, speedApart());
+    }
+    ASSERT_TRUE(hinge->formed());
+    EXPECT_GE(worst, c.worstAtLeast);
+    EXPECT_LE(worst, c.worstAtMost);
+    EXPECT_LE(worstSpeed, c.speedApartAtMost) << "the speed that opened the gap is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Joints, Jolts,
+    ::testing::Values(
+        // Without projection the solver lets the arm trail (and leaves it 5.5 and 1.6 m/s apart);
+        // with it the gap never passes the distance, and the speed along the gap is gone.
+        Jolt{"TurnedByHandUnprojected", true, 0, 0.02f, 1, 100}, Jolt{"TurnedByHandProjected", true, 0.005f, 0, 0.0051f, 1.6f},
+        Jolt{"DroppedUnprojected", false, 0, 0.01f, 1, 100}, Jolt{"DroppedProjected", false, 0.005f, 0, 0.0051f, 0.8f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A chain of links hanging from the world, made tail first: each projection must wait for the
+// link it hangs from, or the tail is put where its neighbour was before that moved.
+TEST_F(PhysicsTest, AProjectedChainIsStraightenedFromItsHeldEnd) {
+    constexpr int kLinks = 4;
+    std::vector<GameObject*> links(kLinks);
+    for (int i = kLinks - 1; i >= 0; --i) {
+        links[i] = &object("Link" + std::to_string(i), {0.5f + static_cast<float>(i), 5, 0});
+        box(*links[i], {1, 0.1f, 0.1f});
+        body(*links[i], 0.2f).setConstraints(Lock::Plane);
+    }
+    std::vector<HingeJoint*> joints(kLinks);
+    for (int i = kLinks - 1; i >= 0; --i) {
+        joints[i] = &links[i]->addComponent<HingeJoint>();
+        if (i > 0) joints[i]->setConnectedBody(links[i - 1]->getComponent<RigidBody>());
+        joints[i]->setAnchor({-0.5f, 0, 0});
+        joints[i]->setProjectionDistance(0.002f);
+    }
+    float worst = 0;
+    for (int step = 0; step < 60; ++step) {
+        links.back()->getComponent<RigidBody>()->addForce({0, -400, 0});  // a hard pull on the tail
+        run();
+        for (int i = 0; i < kLinks; ++i) {
+            const glm::vec3 own = links[i]->transform().transformPoint(joints[i]->anchor());
+            const glm::vec3 held = i > 0 ? links[i - 1]->transform().transformPoint(joints[i]->connectedAnchor())
+                                         : joints[i]->connectedAnchor();
+            worst = std::max(worst, glm::length(own - held));
+        }
+    }
+    EXPECT_LE(worst, 0.0021f);
+}
+
+TEST_F(PhysicsTest, TheProjectionDistanceIsCopiedWithItsObjectAndNeverNegative) {
+    registerPhysicsTypes(engine.types);
+    GameObject& arm = object("Arm", {0, 0, 0});
+    body(arm);
+    auto& hinge = arm.addComponent<HingeJoint>();
+    hinge.setProjectionDistance(0.01f);
+    GameObject& copy = engine.world.instantiate(arm);
+    EXPECT_FLOAT_EQ(copy.getComponent<HingeJoint>()->projectionDistance(), 0.01f);
+    hinge.setProjectionDistance(-1);
+    EXPECT_EQ(hinge.projectionDistance(), 0);
+}
+
+}  // namespace
+}  // namespace tiltline_test
