@@ -58,7 +58,11 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, wantsSound(options))
     }
 }
 
-Runtime::~Runtime() { engine.log.flush(); }
+Runtime::~Runtime() {
+    // Objects leave while the systems they live in are still there (the systems go before the engine).
+    engine.world.clear();
+    engine.log.flush();
+}
 
 void Runtime::deliverScriptedInput() {
     if (script_) script_->deliverDue(engine.time.unscaledTime, ui);
