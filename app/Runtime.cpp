@@ -87,6 +87,7 @@ int Runtime::run() {
         code = runHeadless();
     } else {
         engine::render::WindowSettings window;
+        window.title = "Tiltline " TILTLINE_VERSION;
         window.fullscreen = options_.fullscreen;
         code = runWindowed(engine, options_, window, eachFrame);
     }

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
 
     CLI::App cli{"Tiltline: a side-view motorbike stunt game"};
     cli.option_defaults()->always_capture_default();
+    cli.set_version_flag("--version", std::string("tiltline ") + TILTLINE_VERSION, "print the version and stop");
     cli.add_option("--data-dir", options.dataDir, "settings.db, analytics.jsonl and engine.log live here");
     cli.add_option("--log", options.logTarget, "the engine log's file, or - for standard error");
     cli.add_option("--scene", options.scene, "start in this scene");

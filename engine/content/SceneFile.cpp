@@ -39,7 +39,7 @@ public:
         for (const char* section : {"objects", "templates"}) {
             const auto list = root.find(section);
             if (list == root.end()) continue;
-            const JsonPointer at("/" + std::string(section));
+            const JsonPointer at(std::string("/") + section);
             if (!list->is_array()) {
                 problems_.add(file.at(at) + "expected a list of objects");
                 continue;

@@ -181,8 +181,11 @@ void UiSystem::deliver(const input::ScriptEvent& e) {
         releaseControl(e.name, kScriptHolder);
         break;
     case Verb::Click:
-        if (!click(e.name, e.arg))
-            std::cerr << where << "no visible button for " << e.name << (e.arg ? " " + std::to_string(*e.arg) : "") << "\n";
+        if (!click(e.name, e.arg)) {
+            std::cerr << where << "no visible button for " << e.name;
+            if (e.arg) std::cerr << ' ' << *e.arg;
+            std::cerr << "\n";
+        }
         break;
     case Verb::Key:
         input_.setKey(e.name, e.down);
