@@ -8,6 +8,7 @@
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/WindowedLoop.h"
+#include "engine/platform/StderrToLog.h"
 #include "engine/render/Camera.h"
 
 namespace app {
@@ -17,10 +18,12 @@ namespace {
 bool wantsSound(const RunOptions& o) { return !o.headless && o.screenshotFile.empty(); }
 }  // namespace
 
-Runtime::Runtime(const RunOptions& options) : audio(engine, wantsSound(options)), options_(options) {
+Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(options) {
     prepareDataDir(options.dataDir);
     if (options.logTarget == "-") engine.log.useStandardError();
     else engine.log.openFile(options.logTarget.empty() ? options.dataDir + "/engine.log" : options.logTarget);
+    // What the sound library has to say about a missing device goes to the log, not the terminal.
+    if (wantsSound(options)) engine::stderrToLog(engine.log, "sound", [this] { audio.openDevice(); });
 
     engine.time.fixedDeltaTime = options.fixedDt;
     store.open(options.dataDir + "/settings.db");

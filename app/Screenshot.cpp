@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/platform/StderrToLog.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -26,7 +27,10 @@ int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::
 
     std::unique_ptr<engine::render::Offscreen> target;
     try {
-        target = std::make_unique<engine::render::Offscreen>(kScreenshotWidth, kScreenshotHeight, 4);
+        // What the GL driver has to say on the way goes to the log; the reason comes here.
+        engine::stderrToLog(engine.log, "display", [&] {
+            target = std::make_unique<engine::render::Offscreen>(kScreenshotWidth, kScreenshotHeight, 4);
+        });
     } catch (const std::exception& e) {
         std::cerr << "--screenshot: " << e.what() << '\n';
         return 1;

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/platform/StderrToLog.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -14,11 +15,21 @@ namespace {
 
 // SDL's video, events and game controllers for the life of the loop.
 struct SdlSession {
-    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+    bool ok = false;
+    void start() {
+        engine::render::Window::prepareVideo();
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+    }
     ~SdlSession() {
         if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     }
 };
+
+// One line on the terminal for what is off and what the game does instead, when the log (which
+// has it, with the details) is a file; a log on standard error has said it already.
+void tellPlayer(const engine::Log& log, const std::string& what) {
+    if (!log.path().empty()) std::cerr << "tiltline: " << what << " (details in " << log.path() << ")\n";
+}
 
 bool limitReached(const engine::Engine& engine, const RunOptions& options) {
     if (options.frames && engine.time.frameCount >= *options.frames) return true;
@@ -29,22 +40,32 @@ bool limitReached(const engine::Engine& engine, const RunOptions& options) {
 
 int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings,
                 const std::function<void()>& eachFrame) {
+    // The display and GL drivers print their troubles to the terminal; they go to the log instead.
     SdlSession sdl;
-    if (!sdl.ok) {
-        std::cerr << "cannot start SDL's video: " << SDL_GetError() << " (without a display, use --headless)\n";
-        return 1;
-    }
     std::unique_ptr<engine::render::Window> window;
-    try {
-        window = std::make_unique<engine::render::Window>(settings);
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
+    std::string failure;
+    engine::stderrToLog(engine.log, "display", [&] {
+        sdl.start();
+        if (!sdl.ok) {
+            failure = std::string("cannot start SDL's video: ") + SDL_GetError() + "; without a display, run with --headless";
+            return;
+        }
+        try {
+            window = std::make_unique<engine::render::Window>(settings);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    if (!window) {
+        engine.log.line(failure);
+        tellPlayer(engine.log, failure);
         return 1;
     }
     auto* render = engine.system<engine::render::RenderSystem>();
     auto* ui = engine.system<engine::ui::UiSystem>();
     auto* input = engine.system<engine::input::Input>();
     auto* audio = engine.system<engine::audio::AudioSystem>();
+    if (audio && !audio->hasDevice()) tellPlayer(engine.log, "no sound device could be opened; the game runs silent");
 
     auto resized = [&] {
         const int w = window->width(), h = window->height();

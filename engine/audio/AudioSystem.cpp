@@ -25,24 +25,26 @@ AudioSystem::AudioSystem(Engine& engine, bool wantDevice) : engine_(engine) {
     if (wantDevice) openDevice();
 }
 
-void AudioSystem::openDevice() {
+bool AudioSystem::openDevice() {
+    if (context_) return true;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         engine_.log.line("no sound device could be opened; the game runs silent");
-        return;
+        return false;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         engine_.log.line("no sound context could be made; the game runs silent");
-        return;
+        return false;
     }
     device_ = device;
     context_ = context;
     // Every source fades linearly from its min to its max distance, then stays silent.
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
     alListenerf(AL_GAIN, listenerVolume_);
+    return true;
 }
 
 AudioSystem::~AudioSystem() {

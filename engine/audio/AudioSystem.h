@@ -24,6 +24,9 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     bool hasDevice() const { return context_ != nullptr; }
+    // Opens the default sound device, for sources that come to life from now on; without one, says
+    // why in the log and the game runs silent. Returns hasDevice().
+    bool openDevice();
 
     // The global volume every sound goes through, 0..1 (0 silences all).
     float listenerVolume() const { return listenerVolume_; }
@@ -47,8 +50,6 @@ public:
     Engine& engine() const { return engine_; }
 
 private:
-    void openDevice();
-
     Engine& engine_;
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext

@@ -1,8 +1,15 @@
 #include "engine/render/Window.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace engine::render {
+
+void Window::prepareVideo() {
+    // GL through EGL on X11 as on Wayland: a missing or broken GL driver is then an error SDL
+    // reports, where through GLX it is an X protocol error that ends the program on the spot.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+}
 
 Window::Window(const WindowSettings& s) : fullscreen_(s.fullscreen) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -14,16 +21,22 @@ Window::Window(const WindowSettings& s) : fullscreen_(s.fullscreen) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, s.samples);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Without a display SDL falls back to drivers that show nothing; unless asked for by name,
+    // that is no window for a player.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER"))
+        throw std::runtime_error("no display to open the game window on (is DISPLAY or WAYLAND_DISPLAY set?); "
+                                 "run with --headless");
     window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
     if (!window_)
-        throw std::runtime_error(std::string("cannot open the game window: ") + SDL_GetError() +
-                                 " (is a display available? use --headless without one)");
+        throw std::runtime_error(std::string("cannot open the game window (") + SDL_GetError() +
+                                 "); without a display or a GL driver, run with --headless");
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         std::string reason = SDL_GetError();
         SDL_DestroyWindow(window_);
-        throw std::runtime_error("cannot create an OpenGL 3.3 core context: " + reason +
-                                 " (the GL driver must support OpenGL 3.3)");
+        throw std::runtime_error("the graphics driver gives no OpenGL 3.3 core context (" + reason +
+                                 "); without one, run with --headless");
     }
     SDL_GL_MakeCurrent(window_, context_);
     // Adaptive vsync where the driver has it, plain vsync otherwise.

@@ -17,7 +17,10 @@ struct WindowSettings {
 
 class Window {
 public:
-    // Needs SDL's video part initialised; throws std::runtime_error with SDL's reason otherwise.
+    // Settings SDL reads when its video part starts: call before SDL_InitSubSystem(SDL_INIT_VIDEO).
+    static void prepareVideo();
+    // Needs SDL's video part initialised (after prepareVideo()); throws std::runtime_error with
+    // SDL's reason otherwise.
     explicit Window(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;

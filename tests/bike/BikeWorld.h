@@ -71,8 +71,8 @@ public:
     void loadTestTrackWith(int bikeNumber) {
         std::ifstream in(sourcePath("assets/scenes/TestTrack.json"));
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        replace(text, "\"../bikes/Bike3.json\"", "\"" + sourcePath("assets/bikes/Bike" + std::to_string(bikeNumber) + ".json") + "\"");
-        replace(text, "\"parts/", "\"" + sourcePath("assets/scenes/parts/"));
+        replace(text, "\"../bikes/Bike3.json\"", std::string("\"") + sourcePath("assets/bikes/Bike" + std::to_string(bikeNumber) + ".json") + "\"");
+        replace(text, "\"parts/", std::string("\"") + sourcePath("assets/scenes/parts/"));
         const std::string path = ::testing::TempDir() + "TestTrackBike" + std::to_string(bikeNumber) + ".json";
         std::ofstream(path) << text;
         load(path);
