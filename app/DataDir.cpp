@@ -26,9 +26,15 @@ void prepareDataDir(const std::string& dir) {
 std::string assetsDir() {
     if (const char* env = std::getenv("TILTLINE_ASSETS"); env && *env) return env;
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(exe.parent_path() / "assets")) return (exe.parent_path() / "assets").string();
-    return TILTLINE_ASSETS_DIR;
+    const fs::path programDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    std::string looked;
+    for (const fs::path& dir : {programDir / TILTLINE_INSTALLED_ASSETS, programDir / "assets", fs::path(TILTLINE_ASSETS_DIR)}) {
+        if (fs::is_directory(dir / "scenes", ec)) return dir.lexically_normal().string();
+        if (!looked.empty()) looked += ", ";
+        looked += dir.lexically_normal().string();
+    }
+    throw std::runtime_error("the game's content is not where it should be (looked in " + looked +
+                             "); reinstall the game, or set TILTLINE_ASSETS to its folder");
 }
 
 }  // namespace app

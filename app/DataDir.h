@@ -8,7 +8,9 @@ namespace app {
 std::string defaultDataDir();
 // Makes sure `dir` exists and may be written; throws with what to do when it cannot.
 void prepareDataDir(const std::string& dir);
-// The content folder: $TILTLINE_ASSETS, else assets/ beside the executable, else the source tree's.
+// The content folder: $TILTLINE_ASSETS, else the installed one (share/tiltline beside the folder
+// the program is installed in), else assets/ beside the program, else the source tree's. Throws
+// when none is there.
 std::string assetsDir();
 
 }  // namespace app
