@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  dpkg-dev file lintian
 )
 
 missing=()
