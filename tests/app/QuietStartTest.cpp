@@ -35,8 +35,11 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the windowed program for a few frames with `environment` (VAR=value ...); the exit status.
+    // In a sanitizer build the leak check stays off here: Mesa unloads its driver before exit, and
+    // what the driver keeps would show as leaks of no known library on standard error. (The window
+    // test, which keeps the drivers loaded, checks the windowed game for leaks.)
     int run(const std::string& environment) {
-        const std::string command = "env -u WAYLAND_DISPLAY " + environment + " " + TILTLINE_BINARY +
+        const std::string command = "env -u WAYLAND_DISPLAY " + environment + " ASAN_OPTIONS=detect_leaks=0 " + TILTLINE_BINARY +
                                     " --frames 20 --data-dir " + dir.string() + " >" + (dir / "out").string() +
                                     " 2>" + (dir / "err").string();
         const int status = std::system(command.c_str());
@@ -74,15 +77,15 @@ TEST_F(QuietStart, WhatIsOffIsOneLineOnTheTerminalAndTheDetailsGoToTheLog) {
         SCOPED_TRACE(c.what);
         fs::remove(dir / "engine.log");
         EXPECT_EQ(run(c.environment), c.exitCode);
-        EXPECT_EQ(read(dir / "err"), c.line);
+        EXPECT_EQ(read(dir / "err"), c.line) << read(dir / "engine.log");
         EXPECT_EQ(read(dir / "out"), "");
         EXPECT_NE(read(dir / "engine.log").find(c.logDetail), std::string::npos) << read(dir / "engine.log");
     }
 }
 
 TEST_F(QuietStart, WithEverythingThereTheTerminalStaysSilent) {
-    EXPECT_EQ(run("DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null"), 0);
-    EXPECT_EQ(read(dir / "err"), "");
+    EXPECT_EQ(run("DISPLAY=" + display.name() + " SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null"), 0);
+    EXPECT_EQ(read(dir / "err"), "") << read(dir / "engine.log");
     EXPECT_EQ(read(dir / "out"), "");
 }
 

@@ -22,10 +22,13 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char buffer[32] = {};
-        const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);  // Xvfb writes its number when ready
+        // Xvfb writes its number, then a newline, when it is ready. Both are read before the pipe
+        // closes: a server that cannot write its newline stops at once.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        if (n > 0) display_ = std::string(":").append(buffer, static_cast<std::size_t>(n - (buffer[n - 1] == '\n')));
+        if (c == '\n' && !number.empty()) display_ = ":" + number;
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
