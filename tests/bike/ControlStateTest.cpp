@@ -1,5 +1,6 @@
 // The gameplay bike's frame update and life: levelling bands, flip counting, the HUD's buttons,
 // the control gate, the crash transition, pause and the stored control preference.
+#include <cmath>
 #include <cstdio>
 
 #include "game/bike/TiltRules.h"
@@ -63,6 +64,89 @@ TEST(WheelieBands, EdgesFallInTheRightBand) {
         EXPECT_EQ(b.rate, c.rate) << "tilt " << c.z;
         EXPECT_EQ(b.throttleFactor, c.throttleFactor) << "tilt " << c.z;
         EXPECT_EQ(b.torque, c.torque) << "tilt " << c.z;
+    }
+}
+
+// The frame update's own torque and state, on a bike whose rider hangs on the world.
+class FrameUpdate : public BikeRig {
+protected:
+    void SetUp() override {
+        build({});
+        w.physics.physicsStep(h());  // spends what the first frame's update added
+        bike->lateUpdate();
+        w.engine.time.deltaTime = 1.0f / 60;  // a frame shorter than the physics step
+    }
+    // One frame update, then the step that spends what it added: the body torque it left.
+    float frameTorque() {
+        spinBefore();
+        bike->update();
+        w.physics.physicsStep(h());
+        const float torque = torqueOn(*body);
+        bike->lateUpdate();
+        return torque;
+    }
+};
+
+TEST_F(FrameUpdate, LevellingTorqueUsesThePhysicsStepAndLastFramesLeanFlags) {
+    struct Frame { bool leftHeld, rightHeld; bool levels; };
+    // The flags are copied after the levelling reads them, so a lean switches it off one frame late.
+    const Frame frames[] = {{true, false, true}, {false, false, false}, {false, false, true},
+                            {false, true, true}, {false, false, false}, {false, false, true}};
+    const float noseDown = -(bike->groundedWeightFactor * bike->wheelieStrength * 35 * h());
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        hud->leftEvent(frames[i].leftHeld);
+        hud->rightEvent(frames[i].rightHeld);
+        setTilt(10);
+        EXPECT_NEAR(frameTorque(), frames[i].levels ? noseDown : 0, 1e-2);
+    }
+}
+
+TEST_F(FrameUpdate, HipsRelaxTowardTheirRestAtLeanSpeedTimesTheFrameTime) {
+    bike->leanSpeed = 3;
+    bike->defaultTargetPosition = {0, 2, 0};
+    bike->hips->setTargetPosition({1, 0, 0});
+    const float keep = 1 - 3.0f / 60;
+    for (int n = 1; n <= 3; ++n) {
+        bike->update();
+        const float k = std::pow(keep, static_cast<float>(n));
+        EXPECT_NEAR(bike->hips->targetPosition().x, k, 1e-5) << n << " frames";
+        EXPECT_NEAR(bike->hips->targetPosition().y, 2 * (1 - k), 1e-5) << n << " frames";
+    }
+}
+
+TEST_F(FrameUpdate, EnginePitchFollowsTheRearWheelsSquaredSpinAndFallsBy6Or2ASecond) {
+    const float dt = w.engine.time.deltaTime;
+    struct Frame {
+        const char* name;
+        bool throttle, controllable;
+        float rearSpin;  // rad/s about z
+    };
+    const Frame frames[] = {
+        {"throttle, fast wheel: capped at 1.8, then lowered twice", true, true, 80},
+        {"throttle, slow wheel", true, true, 10},
+        {"throttle, still wheel", true, true, 0},
+        {"released", false, true, 0},
+        {"released", false, true, 0},
+        {"control closed: lowered once", false, false, 0},
+    };
+    float expected = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        hud->throttleEvent(f.throttle);
+        hud->anim = !f.controllable;
+        Motorcycle_Controller::isControllable = f.controllable;
+        rearWheel->setAngularVelocity({0, 0, f.rearSpin});
+        if (!f.controllable) {
+            expected -= 2 * dt;
+        } else if (f.throttle) {
+            const float p = 1 + (f.rearSpin * f.rearSpin / bike->speed) * 2 * dt;
+            expected = std::min(p, 1.8f) - 2 * 2 * dt;
+        } else {
+            expected -= 3 * 2 * dt;
+        }
+        bike->update();
+        EXPECT_NEAR(bike->pitch(), expected, 1e-5);
     }
 }
 
