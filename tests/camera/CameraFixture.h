@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -57,6 +60,30 @@ protected:
         int n = 0;
         for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
         return n;
+    }
+
+    // The values `read` gives right after `start` begins a walk and then after each of `count` frames.
+    std::vector<float> walkValues(const std::function<void()>& start, const std::function<float()>& read, int count) {
+        start();
+        std::vector<float> values{read()};
+        for (int i = 0; i < count; ++i) {
+            frame();
+            values.push_back(read());
+        }
+        return values;
+    }
+    // A walk from `from` that takes `steps` steps of `step`, one a frame (the first at once), and
+    // then sets `target` and keeps it.
+    static void expectWalk(const std::vector<float>& values, float from, float step, int steps, float target) {
+        const float tolerance = std::abs(step) / 100;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int k = static_cast<int>(i) + 1;
+            if (k <= steps) {
+                EXPECT_NEAR(values[i], from + k * step, tolerance) << "after step " << k;
+            } else {
+                EXPECT_NEAR(values[i], target, tolerance) << k - 1 << " frames in";
+            }
+        }
     }
 
     std::filesystem::path logPath;

@@ -163,6 +163,39 @@ TEST_F(ChaseCamera, ViewWalksRunPastTheTargetThenSetIt) {
     }
 }
 
+TEST_F(ChaseCamera, EachViewWalkTakesItsOwnStepAndEndsOnlyOnceItIs02PastItsTarget) {
+    struct Walk {
+        const char* name;
+        float camSwitcher::*field;
+        float from, target;
+        float step;
+        int steps;
+    };
+    const Walk walks[] = {
+        {"dist down by 0.2", &camSwitcher::dist, 10.05f, 5, -0.2f, 27},  // last step to 4.65
+        {"dist up by 0.1", &camSwitcher::dist, 3.05f, 5, 0.1f, 22},      // to 5.25
+        {"val down by 1.5", &camSwitcher::val, 35, 18.11f, -1.5f, 12},   // to 17
+        {"val up by 1.5", &camSwitcher::val, 0, 18.11f, 1.5f, 13},       // to 19.5
+    };
+    frame();
+    for (const Walk& c : walks) {
+        SCOPED_TRACE(c.name);
+        chase->*c.field = c.from;
+        const bool distance = c.field == &camSwitcher::dist;
+        const auto values = walkValues([&] { distance ? chase->setCamDistance(c.target) : chase->setCamValue(c.target); },
+                                       [&] { return chase->*c.field; }, c.steps + 3);
+        expectWalk(values, c.from, c.step, c.steps, c.target);
+    }
+}
+
+TEST_F(ChaseCamera, DistanceStepsEveryHundredthOfASecondAndTheBearingEveryThousandth) {
+    frame();
+    chase->defaultCam();  // from dist 3 and val 35: one step of each at once
+    frames(4, 0.006f);    // the distance's wait is over every second frame, the bearing's every frame
+    EXPECT_NEAR(chase->dist, 3 + 3 * 0.1f, 1e-4f);
+    EXPECT_NEAR(chase->val, 35 - 5 * 1.5f, 1e-4f);
+}
+
 TEST_F(ChaseCamera, ToggleCamSwitchesTheBackCameraOffOnOddCalls) {
     frame();
     const bool renderingAfter[] = {false, true, false};

@@ -46,17 +46,20 @@ TEST_F(FollowCamera, StartPlacementAndFrameDepthDifferWhenDepthIsNotFollowed) {
     }
 }
 
-TEST_F(FollowCamera, EasesXAndHeightAtTheirOwnRates) {
+TEST_F(FollowCamera, EasesXHeightAndFollowedDepthAtTheirOwnRates) {
     GameObject& bike = object("Bike", {0, 0, 0});
     CameraFollow& f = follower();
     f.target = bike.ref();
     f.DampX = 6;
     f.DampY = 1.5f;
+    f.DampZ = 4.5f;
+    f.FollowZAxis = true;
     frame();  // start: at (0, −5, 5)
-    bike.transform().setPosition({10, 8, 0});
+    bike.transform().setPosition({10, 8, 2});
     frame();
     EXPECT_NEAR(at(f).x, 10 * 6 * kFrame, 1e-5f);
     EXPECT_NEAR(at(f).y, -5 + (3 - -5) * 1.5f * kFrame, 1e-5f);
+    EXPECT_NEAR(at(f).z, 5 + (7 - 5) * 4.5f * kFrame, 1e-5f);
 }
 
 TEST_F(FollowCamera, MinLeftPullsXToMaxRightWhateverTheTargetDoes) {

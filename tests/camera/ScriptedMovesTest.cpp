@@ -122,6 +122,56 @@ TEST_F(SetPiece, TheSetViewWalksDistanceAndHeightToTheirMarks) {
     EXPECT_FLOAT_EQ(cam->MinLeft, -0.01f);
 }
 
+TEST_F(SetPiece, EachWalkTakesItsOwnStepAndEndsWhereItsRuleSays) {
+    struct Walk {
+        const char* name;
+        std::function<void()> start;
+        float SmoothFollow::*field;
+        float from, target;
+        float step;
+        int steps;
+    };
+    using Cam = SmoothFollow;
+    // Distances run 0.2 past their target, heights stop within 0.2 short of it, the angle stops at it.
+    const Walk walks[] = {
+        {"distance down by 0.1", [&] { control->setCamDistance(-7); }, &Cam::distance, 0.05f, -7, -0.1f, 73},  // to −7.25
+        {"distance up by 0.1", [&] { control->setCamDistance(-7); }, &Cam::distance, -10.05f, -7, 0.1f, 33},   // to −6.75
+        {"height down by 0.1", [&] { control->setCamheight(3); }, &Cam::height, 5.05f, 3, -0.1f, 19},          // to 3.15
+        {"height up by 0.1", [&] { control->setCamheight(3); }, &Cam::height, 0.05f, 3, 0.1f, 28},             // to 2.85
+        {"angle down by 0.6", [&] { control->startSequence(control->setFirstAngle(-35, -0.01f)); },
+         &Cam::secondValue, 0.3f, -35, -0.6f, 59},  // to −35.1
+        {"angle up by 0.6", [&] { control->startSequence(control->setFirstAngleOut(0.3f, 0.01f)); },
+         &Cam::secondValue, -35, 0.3f, 0.6f, 59},   // to 0.4
+        // MinLeft moves 0.0001 a step while the angle walks: set to its mark at the end on the way
+        // in, left where the last step put it on the way back.
+        {"MinLeft with the angle down", [&] {
+             cam->secondValue = 0.3f;
+             control->startSequence(control->setFirstAngle(-35, -0.01f));
+         }, &Cam::MinLeft, 0, -0.01f, -0.0001f, 59},
+        {"MinLeft with the angle up", [&] {
+             cam->secondValue = -35;
+             control->startSequence(control->setFirstAngleOut(0.3f, 0.01f));
+         }, &Cam::MinLeft, -0.01f, -0.01f + 59 * 0.0001f, 0.0001f, 59},
+    };
+    frame();
+    for (const Walk& c : walks) {
+        SCOPED_TRACE(c.name);
+        cam->*c.field = c.from;
+        expectWalk(walkValues(c.start, [&] { return cam->*c.field; }, c.steps + 3), c.from, c.step, c.steps, c.target);
+    }
+}
+
+TEST_F(SetPiece, TheWalksStepEveryHundredthOfASecond) {
+    cam->distance = -10;
+    cam->height = 5;
+    frame();
+    control->floatingBarrelCamera();  // one step of each at once
+    frames(4, 0.006f);                // and one every second frame of 0.006 s
+    EXPECT_NEAR(cam->distance, -10 + 3 * 0.1f, 1e-4f);
+    EXPECT_NEAR(cam->height, 5 - 3 * 0.1f, 1e-4f);
+    EXPECT_NEAR(cam->secondValue, -3 * 0.6f, 1e-4f);
+}
+
 TEST_F(SetPiece, TheWayBackBeforeAnySetViewReturnsToTheStartDistanceAndToZero) {
     cam->distance = -10;
     cam->height = 5;
