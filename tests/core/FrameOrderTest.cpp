@@ -39,6 +39,24 @@ TEST_F(FrameOrder, OneFrameRunsItsStepsInOrder) {
     EXPECT_EQ(calls(), expected);
 }
 
+Sequence noteNextFrame(Probe& p) {
+    co_await nextFrame();
+    p.note("sequence");
+}
+
+TEST_F(FrameOrder, DelayedCallsThenSequencesRunBetweenUpdateAndLateUpdate) {
+    Probe& a = addProbe(engine.world.create("A"), "a");
+    engine.time.fixedDeltaTime = 0.02f;
+    engine.frame(0.02f);
+    a.startSequence(noteNextFrame(a));
+    a.invoke("tick", 0);
+    calls().clear();
+    engine.frame(0.02f);
+    const std::vector<std::string> expected = {"a.fixedUpdate", "physics", "a.update", "a.tick", "a.sequence",
+                                               "a.lateUpdate", "draw"};
+    EXPECT_EQ(calls(), expected);
+}
+
 TEST_F(FrameOrder, FixedStepsFollowScaledTimeAndTheCap) {
     addProbe(engine.world.create("A"), "a");
     auto physicsSteps = [&] { return std::count(calls().begin(), calls().end(), "physics"); };

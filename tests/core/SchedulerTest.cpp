@@ -43,6 +43,30 @@ TEST_F(Timing, DelayedCallsOnceRepeatingAndCancelled) {
     EXPECT_EQ(probe->counter, 4);
 }
 
+TEST_F(Timing, CallsDueInTheSameFrameRunEarliestFirstAndInTheOrderAskedOnATie) {
+    struct Asked { const char* label; float delay; };
+    const Asked asked[] = {{"late", 0.25f}, {"early", 0.05f}, {"middle", 0.15f}, {"tie", 0.05f}, {"after", 0.35f}};
+    for (const Asked& a : asked) addProbe(engine.world.create(a.label), a.label).invoke("tick", a.delay);
+    calls().clear();
+    engine.frame(0.3f);
+    std::vector<std::string> ticks;
+    for (const std::string& c : calls())
+        if (c.ends_with(".tick")) ticks.push_back(c);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"early.tick", "tie.tick", "middle.tick", "late.tick"}));
+}
+
+TEST_F(Timing, ARepeatingCallKeepsItsOwnBeatWhenFramesRunLate) {
+    // Due at 0.05, 0.30, 0.55, 0.80 after now; frames of 0.1 see them at 0.1, 0.3, 0.6 and 0.8.
+    probe->invoke("tick", 0.05f, 0.25f);
+    std::vector<int> frames;
+    for (int f = 1; f <= 9; ++f) {
+        const int before = probe->counter;
+        engine.frame(0.1f);
+        if (probe->counter != before) frames.push_back(f);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 3, 6, 8}));
+}
+
 TEST_F(Timing, DelayedCallsRunInScaledTime) {
     engine.time.timeScale = 0.5f;
     probe->invoke("tick", 0.28f);
