@@ -1,5 +1,6 @@
 // The gameplay bike's frame update and life: levelling bands, flip counting, the HUD's buttons,
 // the control gate, the crash transition, pause and the stored control preference.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -153,12 +154,16 @@ TEST_F(FrameUpdate, EnginePitchFollowsTheRearWheelsSquaredSpinAndFallsBy6Or2ASec
 class ControlState : public BikeRig {
 protected:
     void SetUp() override { build({.riderOnBike = true}); }
-    int logLines(const std::string& text) {
+    std::vector<std::string> logLines() {
         w.engine.log.flush();
         std::ifstream in(logPath);
-        int n = 0;
-        for (std::string line; std::getline(in, line);) n += line == text;
-        return n;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    int logLines(const std::string& text) {
+        const auto lines = logLines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
     }
     std::string logPath = ::testing::TempDir() + "bike-control-" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
@@ -220,6 +225,46 @@ TEST_F(ControlState, CrashRunsOnceBreaksTheRiderLooseAndFreesTheLocks) {
     EXPECT_FALSE(w.physics.layerCollisionIgnored(w.engine.layers.index("Motorcycle"), w.engine.layers.index("Ragdoll")));
 }
 
+TEST_F(ControlState, EachFrameAndStepWriteTheirDiagnosticLinesInOrder) {
+    std::remove(logPath.c_str());
+    ASSERT_TRUE(w.engine.log.openFile(logPath));
+    hud->setControls = true;
+    struct Frame {
+        const char* name;
+        bool throttle, right, inAir, closed;
+        std::vector<std::string> lines;  // the frame update's, then the physics step's
+    };
+    const Frame frames[] = {
+        {"throttle and lean right", true, true, false, false,
+         {"in air//", "True", "can control", "formobile", "right", "accerate", "auto set control|", "not in air",
+          "give speed"}},
+        {"released in the air: last frame's lean skips the levelling torque", false, false, true, false,
+         {"True", "can control", "formobile", "auto set control|", "1//", "2//"}},
+        {"released on the ground", false, false, false, false,
+         {"in air//", "True", "can control", "formobile", "auto set control|", "1//", "not in air",
+          "Set controls now////"}},
+        {"control closed", false, false, false, true,
+         {"in air//", "False", "auto set control|", "1//", "not in air", "Set controls now////"}},
+    };
+    std::size_t seen = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        hud->throttleEvent(f.throttle);
+        hud->rightEvent(f.right);
+        hud->anim = f.closed;
+        Motorcycle_Controller::isControllable = !f.closed;
+        bike->inAir = f.inAir;
+        setTilt(10);
+        bike->update();
+        bike->fixedUpdate();
+        w.physics.physicsStep(h());
+        bike->lateUpdate();
+        const std::vector<std::string> all = logLines();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end()), f.lines);
+        seen = all.size();
+    }
+}
+
 TEST_F(ControlState, CrashOfA2DBikeKeepsItsLocks) {
     bike->is2D = true;
     Motorcycle_Controller::crash = true;
@@ -247,6 +292,11 @@ TEST_F(ControlState, StartSetsTheBodyUpAndCapsTheWheels) {
     EXPECT_FLOAT_EQ(frontWheel->maxAngularVelocity(), 88);
     EXPECT_FLOAT_EQ(rearWheel->maxAngularVelocity(), 88);
     EXPECT_TRUE(w.physics.layerCollisionIgnored(w.engine.layers.index("Motorcycle"), w.engine.layers.index("Motorcycle")));
+    EXPECT_TRUE(w.physics.layerCollisionIgnored(w.engine.layers.index("Motorcycle"), w.engine.layers.index("Ragdoll")));
+    const Collider& frame = *body->gameObject().getComponent<Collider>();
+    for (RigidBody* wheel : {frontWheel, rearWheel})
+        EXPECT_TRUE(w.physics.collisionIgnored(*wheel->gameObject().getComponent<Collider>(), frame))
+            << wheel->gameObject().name() << " never touches the frame";
 }
 
 TEST_F(ControlState, PauseHoldsTheBodyAndWheelsButNotTheForks) {

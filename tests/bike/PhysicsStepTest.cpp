@@ -81,6 +81,7 @@ TEST_F(PhysicsStep, LeanRightOnTheGroundAlsoKicksTheFrontWheelNoseDown) {
 }
 
 TEST_F(PhysicsStep, ThrottleAndBrakeTogetherDriveBothWheelsThenLockTheRear) {
+    frontWheel->setFreezeRotation(true);  // the throttle frees both wheels before it drives them
     hold(true, true, false, false);
     step();
     EXPECT_NEAR(impulseOn(*frontWheel), -5.28, 0.01);

@@ -26,7 +26,9 @@ protected:
 
 TEST_F(GroundRays, TheRearRayReachesHalfAUnitAndTheFrontOneAndAHalf) {
     struct Case { bool front; float below; bool hits; };
-    for (const Case c : {Case{false, 0.4f, true}, Case{false, 0.6f, false}, Case{true, 1.4f, true}, Case{true, 1.6f, false}}) {
+    for (const Case c : {Case{false, 0.4f, true}, Case{false, 0.6f, false}, Case{true, 1.4f, true}, Case{true, 1.6f, false},
+                         Case{false, 0.49f, true}, Case{false, 0.51f, false}, Case{true, 1.49f, true},
+                         Case{true, 1.51f, false}}) {
         RigidBody& wheel = c.front ? *frontWheel : *rearWheel;
         GameObject& slab = slabUnder(wheel, c.below);
         bike->check_front_wheel_hit();

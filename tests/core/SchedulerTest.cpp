@@ -106,6 +106,26 @@ TEST_F(Timing, SequencesWaitSecondsAtLeastAFrameAndExactlyOneFrame) {
     EXPECT_EQ(frames, (std::vector<long long>{f0, f0 + 1, f0 + 2, f0 + 5}));
 }
 
+Sequence waitNoTime(Engine& e, std::vector<long long>& frames) {
+    frames.push_back(e.time.frameCount);
+    co_await waitSeconds(0);
+    frames.push_back(e.time.frameCount);
+}
+
+TEST_F(Timing, ASequenceStartedInAnUpdateResumesNoSoonerThanTheNextFrame) {
+    struct StartsInUpdate : Behaviour {
+        TILT_COMPONENT(StartsInUpdate)
+        std::vector<long long> frames;
+        void update() override {
+            if (frames.empty()) startSequence(waitNoTime(engine(), frames));
+        }
+    };
+    auto& starter = engine.world.create("Starter").addComponent<StartsInUpdate>();
+    run(3);
+    ASSERT_EQ(starter.frames.size(), 2u);
+    EXPECT_EQ(starter.frames[1], starter.frames[0] + 1) << "not in the step 5 of the frame it was started in";
+}
+
 TEST_F(Timing, SequencesStopWhenTheObjectIsSwitchedOff) {
     std::vector<long long> frames;
     probe->startSequence(steps(*probe, frames));
