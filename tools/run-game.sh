@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTILTLINE_TESTS=OFF -DTILTLINE_BENCH=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target tiltline
-exec build/release/app/tiltline "$@"
+cmake -S . -B build/game -DCMAKE_BUILD_TYPE=Release -DTILTLINE_TESTS=OFF -DTILTLINE_BENCH=OFF >/dev/null
+cmake --build build/game -j "$(nproc)" --target tiltline
+exec build/game/app/tiltline "$@"
