@@ -71,6 +71,9 @@ void Engine::frame(float frameSeconds) {
     }
     time.inFixedStep = false;
     time.deltaTime = frameDelta;
+    const float stepFraction =
+        time.fixedDeltaTime > 0 ? static_cast<float>(std::clamp(time.accumulator / time.fixedDeltaTime, 0.0, 1.0)) : 1.0f;
+    for (EngineSystem* s : systems_) s->afterFixedSteps(stepFraction);
 
     // 4. update
     world.forEachLiveBehaviour([&](Behaviour& b) { guarded("update", b, [&] { b.update(); }); });

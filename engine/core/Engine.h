@@ -6,6 +6,8 @@
 //   2. awake for new objects, then start for those not yet started;
 //   3. fixed steps: while the accumulator holds a step, fixed update of every live behaviour, one
 //      step of each system (physics steps and then delivers its trigger and collision events);
+//      then each system hears how far the frame's time has run into the next step (physics shows
+//      the bodies that interpolate at their pose between their last two steps);
 //   4. update;
 //   5. due delayed calls, then due timed sequences;
 //   6. late update;
@@ -31,6 +33,9 @@ public:
     virtual ~EngineSystem() = default;
     virtual void beforeFixedSteps() {}   // after start, before the first fixed step (input, UI)
     virtual void physicsStep(float) {}   // once per fixed step, after the fixed updates
+    // Once a frame, after the fixed steps (also when there were none): the time the accumulator
+    // still holds over the step length, in [0, 1].
+    virtual void afterFixedSteps(float /*stepFraction*/) {}
     virtual void afterLateUpdate() {}    // once a frame, after the late updates
     virtual void draw() {}               // once a frame
     virtual void sceneLoaded() {}        // right after a scene load filled the world

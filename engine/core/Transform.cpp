@@ -14,6 +14,12 @@ void Transform::setLocalScale(const glm::vec3& s) { localScale_ = s; touched(); 
 glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation_); }
 void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(fromEuler(d)); }
 
+void Transform::restoreLocalPose(const glm::vec3& p, const glm::quat& q) {
+    localPosition_ = p;
+    localRotation_ = q;
+    touched();
+}
+
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
     m *= glm::mat4_cast(localRotation_);

@@ -66,6 +66,11 @@ public:
     // Grows whenever this node or any of its ancestors moves, so a follower (a physics body, a
     // renderer) can tell cheaply whether the world pose changed since it last looked.
     std::uint64_t worldVersion() const;
+    // Grows whenever this node's own local pose changes (its ancestors' moves do not count).
+    std::uint64_t localVersion() const { return version_; }
+    // Puts back a local pose read earlier from localPosition() and localRotation(), bit for bit
+    // (the rotation is not normalised again).
+    void restoreLocalPose(const glm::vec3& p, const glm::quat& q);
 
 private:
     void touched() { ++version_; }

@@ -213,11 +213,15 @@ std::size_t PhysicsWorld::simulationObjectCount() const {
 
 std::size_t PhysicsWorld::touchingPairCount() const { return impl_->touching.size(); }
 
+void PhysicsWorld::beforeFixedSteps() { impl_->showSimulatedPoses(); }
+
 void PhysicsWorld::physicsStep(float h) {
     if (h <= 0) return;
     impl_->step(h);
     ++steps_;
 }
+
+void PhysicsWorld::afterFixedSteps(float stepFraction) { impl_->showDrawnPoses(stepFraction); }
 
 // ---- rays ----
 

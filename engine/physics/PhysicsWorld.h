@@ -11,7 +11,8 @@
 // are enforced and poses written back to the transforms; then the events of the step are
 // delivered in a fixed order (exits of colliders switched off since the last step first, then
 // every touching pair ordered by the colliders' creation), to the live behaviours of both
-// colliders' objects and of their bodies' objects.
+// colliders' objects and of their bodies' objects. After the frame's last step, bodies set to
+// interpolate show their drawn pose in their transforms until the next step (RigidBody::interpolate).
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
@@ -80,8 +81,11 @@ public:
     std::size_t touchingPairCount() const;      // collider pairs in contact after the last step
     std::size_t stepCount() const { return steps_; }
 
-    // EngineSystem.
+    // EngineSystem: the simulated poses back in the transforms before the fixed steps, a step
+    // per fixed step, the drawn poses of the bodies that interpolate after them.
+    void beforeFixedSteps() override;
     void physicsStep(float h) override;
+    void afterFixedSteps(float stepFraction) override;
 
     physics_detail::Impl& impl() const { return *impl_; }
 

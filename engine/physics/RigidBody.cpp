@@ -18,6 +18,7 @@ void RigidBody::fields(FieldVisitor& v) {
     v.field("isKinematic", isKinematic_);
     v.field("constraints", constraints_);
     v.field("maxAngularVelocity", maxAngularVelocity_);
+    v.field("interpolate", interpolate_);
     v.field("automaticCenterOfMass", automaticCenterOfMass_);
     v.field("centerOfMass", centerOfMass_);
     v.field("inertiaTensor", inertia_);
@@ -142,22 +143,28 @@ glm::quat RigidBody::rotation() const {
     return glm::normalize(toGlm(rec_->rb->getWorldTransform().getRotation()));
 }
 
+// Both setters change the transform on its simulated pose, so the part they keep (the rotation,
+// the position) is the simulated one and not a drawn one.
 void RigidBody::setPosition(const glm::vec3& p) {
-    transform().setPosition(p);  // the next step reads the move; the velocity is kept
-    if (!rec_) return;
-    btTransform t = rec_->rb->getWorldTransform();
-    t.setOrigin(toBt(p + rotation() * rec_->com));
-    rec_->rb->setWorldTransform(t);
-    rec_->rb->setInterpolationWorldTransform(t);
+    if (!rec_) return transform().setPosition(p);
+    world_->impl().withSimulatedPoses([&] {
+        transform().setPosition(p);  // the next step reads the move; the velocity is kept
+        btTransform t = rec_->rb->getWorldTransform();
+        t.setOrigin(toBt(p + rotation() * rec_->com));
+        rec_->rb->setWorldTransform(t);
+        rec_->rb->setInterpolationWorldTransform(t);
+    });
 }
 
 void RigidBody::setRotation(const glm::quat& q) {
-    const glm::vec3 p = position();
-    transform().setRotation(q);
-    if (!rec_) return;
-    const glm::quat n = glm::normalize(q);
-    rec_->rb->setWorldTransform(btTransform(toBt(n), toBt(p + n * rec_->com)));
-    rec_->rb->setInterpolationWorldTransform(rec_->rb->getWorldTransform());
+    if (!rec_) return transform().setRotation(q);
+    world_->impl().withSimulatedPoses([&] {
+        const glm::vec3 p = position();
+        transform().setRotation(q);
+        const glm::quat n = glm::normalize(q);
+        rec_->rb->setWorldTransform(btTransform(toBt(n), toBt(p + n * rec_->com)));
+        rec_->rb->setInterpolationWorldTransform(rec_->rb->getWorldTransform());
+    });
 }
 
 glm::vec3 RigidBody::worldCenterOfMass() const {

@@ -44,6 +44,13 @@ public:
     void setFreezeRotation(bool on);
     float maxAngularVelocity() const { return maxAngularVelocity_; }  // rad/s, default 7
     void setMaxAngularVelocity(float radPerSecond);
+    // On: from after the frame's fixed steps until the next step, the transform shows the pose
+    // between the start and the end of the last step, as far along as the frame's time has run
+    // into the next one, so the body moves evenly on screen at any frame rate. The simulation and
+    // position() / rotation() keep the simulated pose; fixed updates see it in the transform too.
+    // A pose set by a script is drawn at once. Kinematic bodies show their transform as it is.
+    bool interpolate() const { return interpolate_; }
+    void setInterpolate(bool on) { interpolate_ = on; }
 
     // World units per second; radians per second about each world axis.
     glm::vec3 velocity() const;
@@ -93,6 +100,7 @@ private:
     bool isKinematic_ = false;
     int constraints_ = Lock::None;
     float maxAngularVelocity_ = 7;
+    bool interpolate_ = false;
     bool automaticCenterOfMass_ = true;
     glm::vec3 centerOfMass_{0.0f};  // local, used when automaticCenterOfMass_ is off
     glm::vec3 inertia_{0.0f};       // zero components: from the colliders

@@ -77,12 +77,8 @@ void Impl::afterStep(BodyRec& b, const btTransform& before) {
 }
 
 void Impl::writeBack() {
-    std::vector<BodyRec*> order;
-    order.reserve(bodies.size());
-    for (auto& b : bodies)
-        if (b->inWorld && !b->kinematicApplied) order.push_back(b.get());
-    std::stable_sort(order.begin(), order.end(), [](const BodyRec* a, const BodyRec* b) { return a->depth < b->depth; });
-    for (BodyRec* b : order) {
+    for (BodyRec* b : bodiesByDepth()) {
+        if (!b->inWorld || b->kinematicApplied) continue;
         const btTransform& t = b->rb->getWorldTransform();
         const glm::quat q = glm::normalize(toGlm(t.getRotation()));
         b->body->transform().setPose(toGlm(t.getOrigin()) - q * b->com, q);
@@ -91,14 +87,14 @@ void Impl::writeBack() {
 }
 
 void Impl::step(float h) {
+    showSimulatedPoses();
     sync();
     std::vector<btTransform> before(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = *bodies[i];
-        b.depth = 0;
-        for (const Transform* p = b.body->transform().parent(); p; p = p->parent()) ++b.depth;
         if (!b.inWorld) continue;
         before[i] = b.rb->getWorldTransform();
+        b.previous = before[i];
         if (!b.kinematicApplied) {
             applyForces(b, h);
         } else {

@@ -17,12 +17,6 @@ namespace engine::physics_detail {
 
 namespace {
 
-int depthOf(const Transform& t) {
-    int d = 0;
-    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
-    return d;
-}
-
 RigidBody* homeBodyOf(GameObject& object) {
     for (Transform* t = &object.transform(); t; t = t->parent())
         for (RigidBody* r : t->gameObject().getComponents<RigidBody>())
@@ -65,7 +59,7 @@ void Impl::addBody(RigidBody& r) {
     b.rb->setActivationState(DISABLE_DEACTIVATION);
     b.rb->setWorldTransform(massFramePose(b));
     b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-    b.depth = depthOf(r.transform());
+    b.previous = b.rb->getWorldTransform();
     b.slot = bodies.size();
     r.rec_ = &b;
     bodies.push_back(std::move(rec));
@@ -76,6 +70,7 @@ void Impl::addBody(RigidBody& r) {
 void Impl::removeBody(RigidBody& r) {
     BodyRec* b = r.rec_;
     if (!b) return;
+    putBackSimulated(*b);  // a body switched off keeps its simulated pose, to come back from it
     dropJointsOf(*b);
     std::vector<ColliderRec*> riders = b->solids;
     riders.insert(riders.end(), b->followers.begin(), b->followers.end());
@@ -429,6 +424,7 @@ void Impl::readMovedBodies() {
         const btTransform pose = massFramePose(b);
         b.rb->setWorldTransform(pose);
         b.rb->setInterpolationWorldTransform(pose);
+        b.previous = pose;  // a move is drawn at once, not slid into
         if (b.inWorld) world.updateSingleAabb(b.rb.get());
         placeFollowers(b);
     }
@@ -512,7 +508,16 @@ void Impl::formJoints() {
 
 // ---- the pass before each step and query ----
 
+bool Impl::changesPending() const {
+    return !dirty.empty() || bodiesDirty || !dirtyCells.empty() || proxiesDirty || !pendingJoints.empty();
+}
+
 void Impl::sync() {
+    if (drawnShown && !changesPending() && !anyBodyMoved()) return;
+    withSimulatedPoses([this] { applyChanges(); });
+}
+
+void Impl::applyChanges() {
     if (!dirty.empty()) {
         std::vector<ColliderRec*> list;
         list.swap(dirty);

@@ -67,6 +67,9 @@ struct Impl {
     std::uint64_t nextBodySerial = 1;
     float cellSize = 64;  // world units; static pieces in one cell share one Bullet object
 
+    bool drawnShown = false;    // some transforms show drawn poses (from after the fixed steps to the next step)
+    float drawnFraction = 1;    // how far between the last two steps they show
+
     std::map<PairKey, Touch> touching;  // after the last step
     std::vector<Touch> endedEarly;      // colliders switched off since the last step
 
@@ -80,8 +83,12 @@ struct Impl {
     void addJoint(Joint& joint);
     void removeJoint(Joint& joint);
 
-    // Placing colliders, bodies and joints (Sync.cpp).
+    // Placing colliders, bodies and joints (Sync.cpp). sync() works on the simulated poses: while
+    // drawn poses are shown and there is anything to apply, it puts the simulated ones back first
+    // and shows the drawn ones again after.
     void sync();
+    void applyChanges();
+    bool changesPending() const;
     void detach(ColliderRec& c);
     void attach(ColliderRec& c);
     void rehomeBelow(GameObject& object);
@@ -97,6 +104,26 @@ struct Impl {
     void readMovedBodies();
     void placeFollowers(BodyRec& b);
     btTransform massFramePose(const BodyRec& b) const;  // from the object's transform
+
+    // Drawn poses between steps (DrawnPoses.cpp). Bodies set to interpolate show in their
+    // transforms the pose `fraction` of the way from the last step's start to its end; bodies
+    // below them that do not interpolate are held at their simulated pose. A body moved by a
+    // script since the physics last looked is left where the script put it.
+    void showDrawnPoses(float fraction);
+    void showSimulatedPoses();
+    void putBackSimulated(BodyRec& b);  // one body, as it leaves the simulation
+    template <class F>
+    void withSimulatedPoses(F&& f) {  // runs f on the simulated poses, then shows the drawn ones again
+        if (!drawnShown) return f();
+        const float fraction = drawnFraction;
+        showSimulatedPoses();
+        f();
+        showDrawnPoses(fraction);
+    }
+    bool anyBodyMoved() const;  // a transform moved since the physics last wrote or read it
+    std::vector<char> movedBodies() const;  // by slot: which ones
+    void takeAsOwnWrites(const std::vector<char>& moved);  // the rest moved only by the physics itself
+    std::vector<BodyRec*> bodiesByDepth();  // parents before children
 
     // Stepping and events (Step.cpp, Events.cpp).
     void step(float h);

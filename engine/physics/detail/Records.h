@@ -79,8 +79,16 @@ struct BodyRec {
     int locksApplied = -1;   // the locks the simulation has; joints re-form when they change
     bool shapeDirty = true;  // colliders joined or left: mass frame, inertia, broadphase
     bool propsDirty = true;  // mass, gravity, locks, kinematic
-    std::uint64_t seenVersion = ~0ull;
-    int depth = 0;
+    std::uint64_t seenVersion = ~0ull;  // the transform's world version after the physics last wrote or read it
+    // The mass-frame pose the last step started from (a move read from the transform resets it):
+    // with the pose now, the two ends a drawn pose is interpolated between.
+    btTransform previous = btTransform::getIdentity();
+    // While the transform shows the drawn pose: the simulated local pose it stands in for, and the
+    // transform's own version right after the drawn pose went in (a script's move changes it).
+    bool shown = false;
+    glm::vec3 simulatedLocalPosition{0.0f};
+    glm::quat simulatedLocalRotation{1, 0, 0, 0};
+    std::uint64_t shownLocalVersion = 0;
     // Accumulated since the last step.
     glm::vec3 force{0.0f}, accel{0.0f}, impulse{0.0f}, dv{0.0f};
     glm::vec3 torque{0.0f}, angAccel{0.0f}, angImpulse{0.0f}, dw{0.0f};

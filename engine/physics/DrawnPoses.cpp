@@ -1,0 +1,103 @@
+// Drawn poses between physics steps. After the frame's fixed steps a body set to interpolate shows
+// in its transform the pose between the start and the end of its last step, as far along as the
+// frame's time has run into the next step, so that update, late update and drawing see it move
+// evenly at any frame rate. The simulation never reads these poses: before the next step, and
+// before any change that reads transforms is applied, the simulated local poses go back bit for bit.
+#include <algorithm>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/Impl.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+void show(BodyRec& b, const btTransform& massFrame) {
+    Transform& t = b.body->transform();
+    b.simulatedLocalPosition = t.localPosition();
+    b.simulatedLocalRotation = t.localRotation();
+    const glm::quat q = glm::normalize(toGlm(massFrame.getRotation()));
+    t.setPose(toGlm(massFrame.getOrigin()) - q * b.com, q);
+    b.shownLocalVersion = t.localVersion();
+    b.shown = true;
+}
+
+// Puts the simulated local pose back, unless a script has set the transform since it was shown.
+void restore(BodyRec& b) {
+    if (!b.shown) return;
+    Transform& t = b.body->transform();
+    if (t.localVersion() == b.shownLocalVersion) t.restoreLocalPose(b.simulatedLocalPosition, b.simulatedLocalRotation);
+    b.shown = false;
+}
+
+}  // namespace
+
+std::vector<BodyRec*> Impl::bodiesByDepth() {
+    std::vector<std::pair<int, BodyRec*>> byDepth;
+    byDepth.reserve(bodies.size());
+    for (auto& b : bodies) {
+        int depth = 0;
+        for (const Transform* p = b->body->transform().parent(); p; p = p->parent()) ++depth;
+        byDepth.emplace_back(depth, b.get());
+    }
+    std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<BodyRec*> order;
+    order.reserve(byDepth.size());
+    for (const auto& [depth, b] : byDepth) order.push_back(b);
+    return order;
+}
+
+bool Impl::anyBodyMoved() const {
+    return std::any_of(bodies.begin(), bodies.end(),
+                       [](const auto& b) { return b->body->transform().worldVersion() != b->seenVersion; });
+}
+
+std::vector<char> Impl::movedBodies() const {
+    std::vector<char> moved(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        moved[i] = bodies[i]->body->transform().worldVersion() != bodies[i]->seenVersion;
+    return moved;
+}
+
+void Impl::takeAsOwnWrites(const std::vector<char>& moved) {
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (!moved[i]) bodies[i]->seenVersion = bodies[i]->body->transform().worldVersion();
+}
+
+void Impl::showDrawnPoses(float fraction) {
+    showSimulatedPoses();
+    drawnFraction = fraction;
+    const std::vector<char> moved = movedBodies();
+    for (BodyRec* b : bodiesByDepth()) {
+        if (moved[b->slot] || !b->inWorld) continue;
+        const btTransform& now = b->rb->getWorldTransform();
+        if (b->body->interpolate() && !b->kinematicApplied) {
+            const btVector3 origin = b->previous.getOrigin().lerp(now.getOrigin(), fraction);
+            const glm::quat q = glm::slerp(toGlm(b->previous.getRotation()), toGlm(now.getRotation()), fraction);
+            show(*b, btTransform(toBt(q), origin));
+            drawnShown = true;
+        } else if (b->body->transform().worldVersion() != b->seenVersion) {
+            show(*b, now);  // below a drawn body: held where it is simulated
+        }
+    }
+    takeAsOwnWrites(moved);
+}
+
+void Impl::showSimulatedPoses() {
+    if (!drawnShown) return;
+    const std::vector<char> moved = movedBodies();
+    for (auto& b : bodies) restore(*b);
+    takeAsOwnWrites(moved);
+    drawnShown = false;
+}
+
+void Impl::putBackSimulated(BodyRec& b) {
+    if (!b.shown) return;
+    const std::vector<char> moved = movedBodies();
+    restore(b);
+    takeAsOwnWrites(moved);
+}
+
+}  // namespace engine::physics_detail
