@@ -1,6 +1,6 @@
 // Drawn poses between physics steps. After the frame's fixed steps a body set to interpolate shows
-// in its transform the pose between the start and the end of its last step, as far along as the
-// frame's time has run into the next step, so that update, late update and drawing see it move
+// in its transform the pose between the ends of its last two steps, as far along as the frame's
+// time has run into the next step, so that update, late update and drawing see it move
 // evenly at any frame rate. The simulation never reads these poses: before the next step, and
 // before any change that reads transforms is applied, the simulated local poses go back bit for bit.
 #include <algorithm>
@@ -14,12 +14,11 @@ namespace engine::physics_detail {
 
 namespace {
 
-void show(BodyRec& b, const btTransform& massFrame) {
+void show(BodyRec& b, const glm::vec3& position, const glm::quat& rotation) {
     Transform& t = b.body->transform();
     b.simulatedLocalPosition = t.localPosition();
     b.simulatedLocalRotation = t.localRotation();
-    const glm::quat q = glm::normalize(toGlm(massFrame.getRotation()));
-    t.setPose(toGlm(massFrame.getOrigin()) - q * b.com, q);
+    t.setPose(position, rotation);
     b.shownLocalVersion = t.localVersion();
     b.shown = true;
 }
@@ -72,14 +71,15 @@ void Impl::showDrawnPoses(float fraction) {
     const std::vector<char> moved = movedBodies();
     for (BodyRec* b : bodiesByDepth()) {
         if (moved[b->slot] || !b->inWorld) continue;
-        const btTransform& now = b->rb->getWorldTransform();
         if (b->body->interpolate() && !b->kinematicApplied) {
-            const btVector3 origin = b->previous.getOrigin().lerp(now.getOrigin(), fraction);
-            const glm::quat q = glm::slerp(toGlm(b->previous.getRotation()), toGlm(now.getRotation()), fraction);
-            show(*b, btTransform(toBt(q), origin));
+            show(*b, glm::mix(b->previous.position, b->last.position, fraction),
+                 glm::slerp(b->previous.rotation, b->last.rotation, fraction));
             drawnShown = true;
         } else if (b->body->transform().worldVersion() != b->seenVersion) {
-            show(*b, now);  // below a drawn body: held where it is simulated
+            // Below a drawn body: held where it is simulated.
+            const btTransform& now = b->rb->getWorldTransform();
+            const glm::quat q = glm::normalize(toGlm(now.getRotation()));
+            show(*b, toGlm(now.getOrigin()) - q * b->com, q);
         }
     }
     takeAsOwnWrites(moved);

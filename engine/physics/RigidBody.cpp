@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/Impl.h"
@@ -144,7 +145,8 @@ glm::quat RigidBody::rotation() const {
 }
 
 // Both setters change the transform on its simulated pose, so the part they keep (the rotation,
-// the position) is the simulated one and not a drawn one.
+// the position) is the simulated one and not a drawn one. Inside a fixed step the move is part of
+// the simulation's motion and is drawn smoothly with the step; outside it is a jump.
 void RigidBody::setPosition(const glm::vec3& p) {
     if (!rec_) return transform().setPosition(p);
     world_->impl().withSimulatedPoses([&] {
@@ -154,6 +156,7 @@ void RigidBody::setPosition(const glm::vec3& p) {
         rec_->rb->setWorldTransform(t);
         rec_->rb->setInterpolationWorldTransform(t);
     });
+    movedBySetter();
 }
 
 void RigidBody::setRotation(const glm::quat& q) {
@@ -165,6 +168,11 @@ void RigidBody::setRotation(const glm::quat& q) {
         rec_->rb->setWorldTransform(btTransform(toBt(n), toBt(p + n * rec_->com)));
         rec_->rb->setInterpolationWorldTransform(rec_->rb->getWorldTransform());
     });
+    movedBySetter();
+}
+
+void RigidBody::movedBySetter() {
+    if (engine().time.inFixedStep) rec_->smoothMoveVersion = transform().worldVersion();
 }
 
 glm::vec3 RigidBody::worldCenterOfMass() const {

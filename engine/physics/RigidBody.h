@@ -45,10 +45,12 @@ public:
     float maxAngularVelocity() const { return maxAngularVelocity_; }  // rad/s, default 7
     void setMaxAngularVelocity(float radPerSecond);
     // On: from after the frame's fixed steps until the next step, the transform shows the pose
-    // between the start and the end of the last step, as far along as the frame's time has run
-    // into the next one, so the body moves evenly on screen at any frame rate. The simulation and
+    // between the ends of the last two steps, as far along as the frame's time has run into the
+    // next one, so the body moves evenly on screen at any frame rate. The simulation and
     // position() / rotation() keep the simulated pose; fixed updates see it in the transform too.
-    // A pose set by a script is drawn at once. Kinematic bodies show their transform as it is.
+    // A jump (its transform or an ancestor's moved by a script, or setPosition / setRotation
+    // outside a fixed step) is drawn at once; those setters inside a fixed step are drawn smoothly
+    // with the step. Kinematic bodies show their transform as it is.
     bool interpolate() const { return interpolate_; }
     void setInterpolate(bool on) { interpolate_ = on; }
 
@@ -92,6 +94,7 @@ private:
     friend class PhysicsWorld;
     friend struct physics_detail::Impl;
     void changed();  // mass properties or flags need pushing into the simulation
+    void movedBySetter();  // a pose set inside a fixed step is drawn smoothly, not as a jump
 
     float mass_ = 1;
     float drag_ = 0;

@@ -78,10 +78,13 @@ void Impl::afterStep(BodyRec& b, const btTransform& before) {
 
 void Impl::writeBack() {
     for (BodyRec* b : bodiesByDepth()) {
-        if (!b->inWorld || b->kinematicApplied) continue;
+        if (!b->inWorld) continue;
         const btTransform& t = b->rb->getWorldTransform();
         const glm::quat q = glm::normalize(toGlm(t.getRotation()));
-        b->body->transform().setPose(toGlm(t.getOrigin()) - q * b->com, q);
+        const glm::vec3 p = toGlm(t.getOrigin()) - q * b->com;
+        if (!b->kinematicApplied) b->body->transform().setPose(p, q);
+        b->previous = b->last;
+        b->last = {p, q};
     }
     for (auto& b : bodies) b->seenVersion = b->body->transform().worldVersion();
 }
@@ -94,7 +97,6 @@ void Impl::step(float h) {
         BodyRec& b = *bodies[i];
         if (!b.inWorld) continue;
         before[i] = b.rb->getWorldTransform();
-        b.previous = before[i];
         if (!b.kinematicApplied) {
             applyForces(b, h);
         } else {

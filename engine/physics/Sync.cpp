@@ -57,9 +57,11 @@ void Impl::addBody(RigidBody& r) {
     b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     b.rb->setFlags(0);  // no gyroscopic terms: spin about a free axis stays what forces make it
     b.rb->setActivationState(DISABLE_DEACTIVATION);
-    b.rb->setWorldTransform(massFramePose(b));
+    withSimulatedPoses([&] {  // its parents may be drawn bodies: it starts from their simulated pose
+        b.rb->setWorldTransform(massFramePose(b));
+        b.previous = b.last = {r.transform().position(), r.transform().rotation()};
+    });
     b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-    b.previous = b.rb->getWorldTransform();
     b.slot = bodies.size();
     r.rec_ = &b;
     bodies.push_back(std::move(rec));
@@ -424,7 +426,8 @@ void Impl::readMovedBodies() {
         const btTransform pose = massFramePose(b);
         b.rb->setWorldTransform(pose);
         b.rb->setInterpolationWorldTransform(pose);
-        b.previous = pose;  // a move is drawn at once, not slid into
+        // A jump is drawn at once; a body setter's move inside a fixed step is part of the motion.
+        if (v != b.smoothMoveVersion) b.previous = b.last = {b.body->transform().position(), b.body->transform().rotation()};
         if (b.inWorld) world.updateSingleAabb(b.rb.get());
         placeFollowers(b);
     }

@@ -64,6 +64,11 @@ struct ColliderRec {
     std::size_t slot = 0;  // index in Impl::colliders
 };
 
+struct ObjectPose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+};
+
 struct BodyRec {
     Impl* impl = nullptr;
     RigidBody* body = nullptr;
@@ -80,9 +85,10 @@ struct BodyRec {
     bool shapeDirty = true;  // colliders joined or left: mass frame, inertia, broadphase
     bool propsDirty = true;  // mass, gravity, locks, kinematic
     std::uint64_t seenVersion = ~0ull;  // the transform's world version after the physics last wrote or read it
-    // The mass-frame pose the last step started from (a move read from the transform resets it):
-    // with the pose now, the two ends a drawn pose is interpolated between.
-    btTransform previous = btTransform::getIdentity();
+    // The object's pose at the end of the last two steps: a drawn pose lies between them. A jump
+    // (a move read from the transform, other than a setter's inside a fixed step) sets both.
+    ObjectPose previous, last;
+    std::uint64_t smoothMoveVersion = ~0ull;  // the world version a body setter left inside a fixed step
     // While the transform shows the drawn pose: the simulated local pose it stands in for, and the
     // transform's own version right after the drawn pose went in (a script's move changes it).
     bool shown = false;
