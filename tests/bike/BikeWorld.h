@@ -82,7 +82,7 @@ public:
     }
     void frame() {
         if (script) script->deliverDue(engine.time.unscaledTime, ui);
-        engine.frame(kFrame);
+        engine.frame(frameSeconds);
     }
     // Runs until `seconds` of game time have passed since launch; `each` sees every frame.
     template <class Fn>
@@ -109,6 +109,7 @@ public:
         text.replace(at, what.size(), with);
     }
 
+    float frameSeconds = kFrame;  // each frame's length
     Engine engine;
     PhysicsWorld physics{engine};
     input::Input input;
