@@ -71,7 +71,7 @@ void Impl::showDrawnPoses(float fraction) {
     const std::vector<char> moved = movedBodies();
     for (BodyRec* b : bodiesByDepth()) {
         if (moved[b->slot] || !b->inWorld) continue;
-        if (b->body->interpolate() && !b->kinematicApplied) {
+        if (b->body->interpolate()) {
             show(*b, glm::mix(b->previous.position, b->last.position, fraction),
                  glm::slerp(b->previous.rotation, b->last.rotation, fraction));
             drawnShown = true;

@@ -50,7 +50,7 @@ public:
     // position() / rotation() keep the simulated pose; fixed updates see it in the transform too.
     // A jump (its transform or an ancestor's moved by a script, or setPosition / setRotation
     // outside a fixed step) is drawn at once; those setters inside a fixed step are drawn smoothly
-    // with the step. Kinematic bodies show their transform as it is.
+    // with the step, which is how a kinematic body moves smoothly too.
     bool interpolate() const { return interpolate_; }
     void setInterpolate(bool on) { interpolate_ = on; }
 

@@ -114,18 +114,23 @@ TEST_F(DrawnPose, APoseSetInAFixedUpdateIsDrawnSmoothlyWithTheStep) {
         RigidBody* r = nullptr;
         void fixedUpdate() override { r->setRotation(fromEuler(0, 0, 90)); }
     };
-    GameObject& o = object("Box", {0, 10, 0});
-    box(o, {1, 1, 1});
-    RigidBody& r = body(o);
-    r.setUseGravity(false);
-    r.setInterpolate(true);
-    run(2);
-    o.addComponent<Turner>().r = &r;
-    engine.frame(h);
-    engine.frame(h / 2);
-    // Half way from the last end (unturned) to the new one (turned a quarter): an eighth of a turn.
-    EXPECT_NEAR(o.transform().eulerAngles().z, 45, 1e-3f);
-    EXPECT_NEAR(toEuler(r.rotation()).z, 90, 1e-3f);
+    for (bool kinematic : {false, true}) {
+        GameObject& o = object(kinematic ? "Kinematic" : "Dynamic", {0, 10, 0});
+        box(o, {1, 1, 1});
+        RigidBody& r = body(o);
+        r.setUseGravity(false);
+        r.setKinematic(kinematic);
+        r.setInterpolate(true);
+        run(2);
+        o.addComponent<Turner>().r = &r;
+        engine.frame(h);
+        engine.frame(h / 2);
+        // Half way from the last end (unturned) to the new one (turned a quarter): an eighth of a turn.
+        EXPECT_NEAR(o.transform().eulerAngles().z, 45, 1e-3f) << o.name();
+        EXPECT_NEAR(toEuler(r.rotation()).z, 90, 1e-3f) << o.name();
+        engine.frame(h / 2);
+        o.setActive(false);
+    }
 }
 
 TEST_F(DrawnPose, BodiesThatDoNotInterpolateShowTheirSimulatedPose) {
@@ -133,17 +138,7 @@ TEST_F(DrawnPose, BodiesThatDoNotInterpolateShowTheirSimulatedPose) {
     GameObject& child = object("Child", {2, 0, 0}, &parent.gameObject());
     box(child, {0.5f, 0.5f, 0.5f});
     RigidBody& held = body(child);  // does not interpolate
-    GameObject& carried = object("Carried", {0, 20, 0});
-    carried.addComponent<SphereCollider>();
-    RigidBody& kinematic = body(carried);
-    kinematic.setKinematic(true);
-    kinematic.setInterpolate(true);  // a kinematic body is where its transform is
-    for (int i = 0; i < 10; ++i) {
-        const glm::vec3 placed(0.1f * static_cast<float>(i), 20, 0);
-        carried.transform().setPosition(placed);
-        engine.frame(h);
-        EXPECT_EQ(carried.transform().position(), placed);
-    }
+    for (int i = 0; i < 10; ++i) engine.frame(0.013f);
     ASSERT_GT(glm::length(parent.transform().position() - parent.position()), 0.01f);
     EXPECT_LT(glm::length(child.transform().position() - held.position()), 1e-5f);
 }
