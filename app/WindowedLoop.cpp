@@ -1,9 +1,12 @@
 #include "app/WindowedLoop.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 
+#include "app/FramePacer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/StderrToLog.h"
@@ -29,6 +32,16 @@ struct SdlSession {
 // has it, with the details) is a file; a log on standard error has said it already.
 void tellPlayer(const engine::Log& log, const std::string& what) {
     if (!log.path().empty()) std::cerr << "tiltline: " << what << " (details in " << log.path() << ")\n";
+}
+
+// The refreshes a second of the display the window is on; 0 when it does not say.
+double refreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    return SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool limitReached(const engine::Engine& engine, const RunOptions& options) {
@@ -75,10 +88,9 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
     resized();
     if (ui) ui->setGlAvailable(true);
 
+    FramePacer pacer(refreshRate(window->sdl()), SDL_GL_GetSwapInterval() != 0);
     bool open = true;
     bool paused = false;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     while (open && !engine.quitRequested() && !limitReached(engine, options)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -87,7 +99,11 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
                 window->setFullscreen(!window->fullscreen());
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == window->id()) {
                 switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:  // fullscreen may change the display's mode too
+                    resized();
+                    pacer.setRefreshRate(refreshRate(window->sdl()));
+                    break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: pacer.setRefreshRate(refreshRate(window->sdl())); break;
                 case SDL_WINDOWEVENT_CLOSE: open = false; break;
                 default: break;
                 }
@@ -98,13 +114,16 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
         if (audio && minimised != paused) audio->setPaused(minimised);
         paused = minimised;
 
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const auto dt = static_cast<float>(static_cast<double>(now - last) / ticks);
-        last = now;
+        const auto dt = static_cast<float>(pacer.frameStarts(secondsNow()));
         if (eachFrame) eachFrame();
         engine.frame(dt);
-        if (minimised) SDL_Delay(10);  // nothing to show; do not spin
-        else window->swap();
+        if (minimised) {
+            SDL_Delay(10);  // nothing to show; do not spin
+            continue;
+        }
+        window->swap();
+        if (const double wait = pacer.afterSwap(secondsNow()); wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     if (audio && paused) audio->setPaused(false);
     // GL objects go while the window's context is still current.
