@@ -71,9 +71,8 @@ void Engine::frame(float frameSeconds) {
     }
     time.inFixedStep = false;
     time.deltaTime = frameDelta;
-    const float stepFraction =
-        time.fixedDeltaTime > 0 ? static_cast<float>(std::clamp(time.accumulator / time.fixedDeltaTime, 0.0, 1.0)) : 1.0f;
-    for (EngineSystem* s : systems_) s->afterFixedSteps(stepFraction);
+    const double stepFraction = time.fixedDeltaTime > 0 ? std::clamp(time.accumulator / time.fixedDeltaTime, 0.0, 1.0) : 1.0;
+    for (EngineSystem* s : systems_) s->afterFixedSteps(static_cast<float>(stepFraction));
 
     // 4. update
     world.forEachLiveBehaviour([&](Behaviour& b) { guarded("update", b, [&] { b.update(); }); });

@@ -427,7 +427,8 @@ void Impl::readMovedBodies() {
         b.rb->setWorldTransform(pose);
         b.rb->setInterpolationWorldTransform(pose);
         // A jump is drawn at once; a body setter's move inside a fixed step is part of the motion.
-        if (v != b.smoothMoveVersion) b.previous = b.last = {b.body->transform().position(), b.body->transform().rotation()};
+        const Transform& t = b.body->transform();
+        if (v != b.smoothMoveVersion) b.previous = b.last = {t.position(), t.rotation()};
         if (b.inWorld) world.updateSingleAabb(b.rb.get());
         placeFollowers(b);
     }

@@ -12,7 +12,12 @@ namespace {
 class StepProbe : public EngineSystem {
 public:
     void physicsStep(float h) override { calls().push_back("physics"); }
+    void afterFixedSteps(float fraction) override {
+        calls().push_back("afterFixedSteps");
+        stepFraction = fraction;
+    }
     void draw() override { calls().push_back("draw"); }
+    float stepFraction = -1;
 };
 
 class FrameOrder : public ::testing::Test {
@@ -34,7 +39,7 @@ TEST_F(FrameOrder, OneFrameRunsItsStepsInOrder) {
     engine.time.fixedDeltaTime = 0.02f;
     engine.frame(0.02f);
     const std::vector<std::string> expected = {"a.awake", "b.awake", "a.start", "b.start",
-                                               "a.fixedUpdate", "b.fixedUpdate", "physics",
+                                               "a.fixedUpdate", "b.fixedUpdate", "physics", "afterFixedSteps",
                                                "a.update", "b.update", "a.lateUpdate", "b.lateUpdate", "draw"};
     EXPECT_EQ(calls(), expected);
 }
@@ -60,10 +65,10 @@ TEST_F(FrameOrder, DelayedCallsThenSequencesRunBetweenUpdateAndLateUpdate) {
 TEST_F(FrameOrder, FixedStepsFollowScaledTimeAndTheCap) {
     addProbe(engine.world.create("A"), "a");
     auto physicsSteps = [&] { return std::count(calls().begin(), calls().end(), "physics"); };
-    struct Case { float frame, scale; long steps; };
-    // 0.05 s holds two whole steps of 0.02 (0.01 carried); a 1 s frame is cut to a third; half speed
-    // makes 0.04 s of frame one step; time scale 0 makes none.
-    for (Case c : {Case{0.05f, 1, 2}, Case{1.0f, 1, 16}, Case{0.04f, 0.5f, 1}, Case{0.5f, 0, 0}}) {
+    struct Case { float frame, scale; long steps; float fraction; };
+    // 0.05 s holds two whole steps of 0.02 (0.01 carried, half a step); a 1 s frame is cut to a
+    // third (0.0133 carried); half speed makes 0.04 s of frame one step; time scale 0 makes none.
+    for (Case c : {Case{0.05f, 1, 2, 0.5f}, Case{1.0f, 1, 16, 2.0f / 3}, Case{0.04f, 0.5f, 1, 0}, Case{0.5f, 0, 0, 0}}) {
         Engine e;
         registerProbe(e);
         StepProbe s;
@@ -73,6 +78,7 @@ TEST_F(FrameOrder, FixedStepsFollowScaledTimeAndTheCap) {
         calls().clear();
         e.frame(c.frame);
         EXPECT_EQ(physicsSteps(), c.steps) << "frame " << c.frame << " at scale " << c.scale;
+        EXPECT_NEAR(s.stepFraction, c.fraction, 1e-5f) << "frame " << c.frame << " at scale " << c.scale;
         EXPECT_FLOAT_EQ(e.time.deltaTime, std::min(c.frame, 1.0f / 3.0f) * c.scale);
     }
 }
@@ -85,7 +91,8 @@ TEST_F(FrameOrder, ObjectsCreatedBetweenFramesStartOnTheNext) {
     GameObject& late = engine.world.create("Late");
     addProbe(late, "late");  // a component added to a live object wakes at once
     engine.frame(0.01f);     // and starts at the next frame start
-    const std::vector<std::string> expected = {"late.awake", "late.start", "a.update", "late.update",
+    // No step in these frames, and the systems still hear the fraction after the fixed steps.
+    const std::vector<std::string> expected = {"late.awake", "late.start", "afterFixedSteps", "a.update", "late.update",
                                                "a.lateUpdate", "late.lateUpdate", "draw"};
     EXPECT_EQ(calls(), expected);
 }

@@ -72,13 +72,15 @@ TEST_F(DrawnPose, JumpsAreDrawnAtOnceAndTheSimulationGoesOnFromThem) {
         void (*jump)(RigidBody&, const glm::vec3& seen, const glm::vec3& to);
     };
     const Case cases[] = {
-        {"its transform moved", [](RigidBody& r, const glm::vec3&, const glm::vec3& to) { r.transform().setPosition(to); }},
+        {"its transform moved",
+         [](RigidBody& r, const glm::vec3&, const glm::vec3& to) { r.transform().setPosition(to); }},
         {"its parent moved",
          [](RigidBody& r, const glm::vec3& seen, const glm::vec3& to) {
              Transform& holder = *r.transform().parent();
              holder.setPosition(holder.position() + (to - seen));
          }},
-        {"setPosition outside a fixed step", [](RigidBody& r, const glm::vec3&, const glm::vec3& to) { r.setPosition(to); }},
+        {"setPosition outside a fixed step",
+         [](RigidBody& r, const glm::vec3&, const glm::vec3& to) { r.setPosition(to); }},
     };
     const float stepMove = 4 * h;  // at 4 units a second
     for (const Case& c : cases) {
