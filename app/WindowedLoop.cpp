@@ -122,6 +122,7 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
             continue;
         }
         window->swap();
+        if (!settings.vsync) continue;  // asked to run free
         if (const double wait = pacer.afterSwap(secondsNow()); wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
