@@ -57,8 +57,8 @@ TEST_F(FrameOrder, DelayedCallsThenSequencesRunBetweenUpdateAndLateUpdate) {
     a.invoke("tick", 0);
     calls().clear();
     engine.frame(0.02f);
-    const std::vector<std::string> expected = {"a.fixedUpdate", "physics", "a.update", "a.tick", "a.sequence",
-                                               "a.lateUpdate", "draw"};
+    const std::vector<std::string> expected = {"a.fixedUpdate", "physics", "afterFixedSteps", "a.update",
+                                               "a.tick",        "a.sequence", "a.lateUpdate",    "draw"};
     EXPECT_EQ(calls(), expected);
 }
 
