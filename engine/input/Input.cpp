@@ -73,10 +73,8 @@ void Input::handleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (const char* name = SDL_GameControllerGetStringForButton(
-                static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) padButtons_.insert(name);
-            else padButtons_.erase(name);
-        }
+                static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+            setGamepad(name, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
@@ -110,6 +108,16 @@ void Input::setKey(const std::string& name, bool down) {
 }
 
 bool Input::key(const std::string& name) const { return keys_.count(lower(name)) > 0; }
+
+void Input::setGamepad(const std::string& name, bool down) {
+    if (!name.empty() && (name.back() == '+' || name.back() == '-')) {
+        const float full = name.back() == '+' ? 1.0f : -1.0f;
+        padAxes_[name.substr(0, name.size() - 1)] = down ? full : 0.0f;
+        return;
+    }
+    if (down) padButtons_.insert(name);
+    else padButtons_.erase(name);
+}
 
 bool Input::gamepad(const std::string& name) const {
     if (!name.empty() && (name.back() == '+' || name.back() == '-')) {

@@ -58,6 +58,10 @@ public:
     // A controller button or axis by SDL name, on any controller: "a", "dpleft", "start" are
     // buttons; "righttrigger+" / "leftx-" are an axis pushed past half way in that direction.
     bool gamepad(const std::string& name) const;
+    // A controller button going down or up, by SDL name ("a", "dpup"); an axis by its name with
+    // its direction ("leftx+", "lefty-") is pushed fully that way or let go to the centre. The
+    // path of SDL controller events and of scripted input.
+    void setGamepad(const std::string& name, bool down);
     // A key name, or a controller name prefixed "pad:" ("pad:a"): held now.
     bool held(const std::string& control) const;
 

@@ -38,6 +38,7 @@ public:
     std::vector<KeyAction> update(const Input& input);
     // Forgets held state, e.g. across a scene load, so no release goes to a button that is gone.
     void reset();
+    const std::vector<KeyBinding>& bindings() const { return bindings_; }
 
 private:
     std::vector<KeyBinding> bindings_;

@@ -8,9 +8,25 @@ void ButtonLook::fields(FieldVisitor& v) {
     v.field("color", color);
     v.field("pressedColor", pressedColor);
     v.field("iconColor", iconColor);
+    v.field("textColor", textColor);
+    v.field("focusColor", focusColor);
     v.field("icon", icon);
     v.field("cornerRadius", cornerRadius);
+    v.field("fontSize", fontSize);
+    v.field("bold", bold);
 }
+
+namespace {
+
+ButtonLook styled(const Ref<ButtonStyle>& style, const ButtonLook& own) {
+    const ButtonStyle* s = style.get();
+    if (!s) return own;
+    ButtonLook look = s->look;
+    if (!own.icon.empty()) look.icon = own.icon;
+    return look;
+}
+
+}  // namespace
 
 bool callHandler(GameObject* target, const std::string& handler, std::optional<int> arg) {
     if (!target || handler.empty()) return false;
@@ -32,8 +48,14 @@ void Button::fields(FieldVisitor& v) {
     v.field("hasArgument", hasArgument);
     v.field("argument", argument);
     v.field("interactable", interactable);
+    v.field("back", back);
+    v.field("focusable", focusable);
+    v.field("text", text);
+    v.field("style", style);
     look.fields(v);
 }
+
+ButtonLook Button::shownLook() const { return styled(style, look); }
 
 void Button::click() {
     if (interactable) callHandler(target.get(), handler, arg());
@@ -43,7 +65,16 @@ void HoldButton::fields(FieldVisitor& v) {
     v.field("control", control);
     v.field("target", target);
     v.field("handler", handler);
+    v.field("style", style);
     look.fields(v);
+}
+
+ButtonLook HoldButton::shownLook() const { return styled(style, look); }
+
+void HoldButton::onDead() {
+    if (holders_.empty()) return;
+    holders_.clear();
+    callHandler(target.get(), handler, 0);
 }
 
 void HoldButton::hold(int holder) {

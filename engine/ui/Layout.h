@@ -47,6 +47,24 @@ public:
     Rect place(const Rect& parent) const;
 };
 
+// Places the children of its object in rows of equal cells, each child by its place among its
+// siblings (a hidden child keeps its cell), the whole block centred in the object's rectangle. A
+// child's own UiRect then places it inside its cell.
+class GridLayout : public Component {
+    TILT_COMPONENT(GridLayout)
+public:
+    int columns = 4;
+    glm::vec2 cellSize{100, 100};  // reference pixels
+    glm::vec2 spacing{0, 0};       // reference pixels between cells
+    void fields(FieldVisitor& v) override {
+        v.field("columns", columns);
+        v.field("cellSize", cellSize);
+        v.field("spacing", spacing);
+    }
+    // The cell of child `index` of `count`, inside `parent` (reference pixels).
+    Rect cell(int index, int count, const Rect& parent) const;
+};
+
 // One UI object of the frame, in drawing order (a parent before its children, siblings in order).
 struct UiNode {
     GameObject* object = nullptr;

@@ -30,21 +30,57 @@ void paintPanel(const Panel& p, const UiNode& n, DrawList& out) {
     out.roundedRect(n.rect, p.color, radius, &p, shadow);
 }
 
-void paintButton(const ButtonLook& look, bool pressed, const Component& source, const UiNode& n, DrawList& out) {
+glm::vec4 lighter(glm::vec4 c, float by) { return {c.r + (1 - c.r) * by, c.g + (1 - c.g) * by, c.b + (1 - c.b) * by, c.a}; }
+
+struct ButtonState {
+    bool pressed = false;
+    bool hovered = false;
+    bool focused = false;
+    bool disabled = false;
+};
+
+void paintButton(const ButtonLook& look, const std::string& text, ButtonState state, const Component& source,
+                 const UiNode& n, DrawList& out) {
     const float radius = look.cornerRadius * n.scale;
-    const glm::vec4 fill = pressed ? look.pressedColor : look.color;
+    glm::vec4 fill = state.pressed ? look.pressedColor : look.color;
+    if (!state.pressed && (state.hovered || state.focused)) fill = lighter(fill, 0.14f);
+    const float fade = state.disabled ? 0.4f : 1.0f;
+    fill.a *= fade;
     // Pressed buttons sink a little onto their shadow, so a held finger sees its button answer.
-    const Rect body = pressed ? grown(n.rect, -2 * n.scale, {0, 2 * n.scale}) : n.rect;
-    const Shadow shadow{{0, (pressed ? 1.0f : 3.0f) * n.scale}, 6 * n.scale, 0.5f * fill.a};
+    const Rect body = state.pressed ? grown(n.rect, -2 * n.scale, {0, 2 * n.scale}) : n.rect;
+    if (state.focused) {
+        const float ring = std::max(4.0f * n.scale, 2.0f);
+        out.roundedRect(grown(body, ring * 1.6f), look.focusColor, radius + ring * 1.6f);
+        out.roundedRect(grown(body, ring * 0.6f), {0.02f, 0.03f, 0.06f, 0.9f}, radius + ring * 0.6f);
+    }
+    const Shadow shadow{{0, (state.pressed ? 1.0f : 3.0f) * n.scale}, 6 * n.scale, 0.5f * fill.a};
     out.roundedRect(body, fill, radius, &source, shadow);
     // A faint rim of light along the top edge gives the face some depth.
     const float rim = std::max(2.0f * n.scale, 1.0f);
     out.roundedRect({body.x + radius * 0.5f, body.y + rim, body.z - radius, rim}, {1, 1, 1, 0.10f * fill.a}, rim * 0.5f);
-    if (!look.icon.empty()) {
+
+    glm::vec4 iconColor = look.iconColor, textColor = look.textColor;
+    iconColor.a *= fade;
+    textColor.a *= fade;
+    const glm::vec2 c = centre(body);
+    if (text.empty()) {
+        if (look.icon.empty()) return;
         const float side = std::min(body.z, body.w) * kIconShare;
-        const glm::vec2 c = centre(body);
-        drawIcon(out, look.icon, {c.x - side / 2, c.y - side / 2, side, side}, look.iconColor, &source);
+        drawIcon(out, look.icon, {c.x - side / 2, c.y - side / 2, side, side}, iconColor, &source);
+        return;
     }
+    // Text, with the icon before it, the two centred together.
+    Font& font = look.bold ? Font::bold() : Font::regular();
+    const int px = std::max(1, static_cast<int>(std::lround(look.fontSize * n.scale)));
+    const float textWidth = font.measure(text, px);
+    const float side = look.icon.empty() ? 0.0f : px * 1.05f;
+    const float gap = look.icon.empty() ? 0.0f : px * 0.4f;
+    float x = c.x - (side + gap + textWidth) * 0.5f;
+    if (side > 0) drawIcon(out, look.icon, {x, c.y - side / 2, side, side}, iconColor, &source);
+    x += side + gap;
+    const float y = c.y - px * 0.5f;
+    out.text(font, text, px, {x, y + std::max(1.0f, 1.5f * n.scale)}, shadowOf(textColor, 0.35f));
+    out.text(font, text, px, {x, y}, textColor, &source);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -84,13 +120,18 @@ void paintImage(const Image& i, const UiNode& n, DrawList& out) {
 
 }  // namespace
 
-void paintNodes(const std::vector<UiNode>& nodes, DrawList& out) {
+void paintNodes(const std::vector<UiNode>& nodes, DrawList& out, const Rect& screen, const Button* focused) {
     for (const UiNode& n : nodes) {
         const GameObject& o = *n.object;
+        if (auto* m = o.getComponent<Modal>(); m && m->isLive()) out.roundedRect(screen, m->scrim, 0);
         if (auto* p = o.getComponent<Panel>(); p && p->isLive()) paintPanel(*p, n, out);
         if (auto* i = o.getComponent<Image>(); i && i->isLive()) paintImage(*i, n, out);
-        if (auto* b = o.getComponent<Button>(); b && b->isLive()) paintButton(b->look, b->pressedLook, *b, n, out);
-        if (auto* h = o.getComponent<HoldButton>(); h && h->isLive()) paintButton(h->look, h->held(), *h, n, out);
+        if (auto* b = o.getComponent<Button>(); b && b->isLive()) {
+            const ButtonState state{b->pressedLook, b->hoveredLook, b == focused, !b->interactable};
+            paintButton(b->shownLook(), b->text, state, *b, n, out);
+        }
+        if (auto* h = o.getComponent<HoldButton>(); h && h->isLive())
+            paintButton(h->shownLook(), {}, ButtonState{h->held()}, *h, n, out);
         if (auto* t = o.getComponent<Text>(); t && t->isLive()) paintText(*t, n, out);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Turns the laid-out UI of a frame into drawing: panels, images, buttons and text in tree order,
-// then the immediate-mode labels on top.
+// Turns the laid-out UI of a frame into drawing: panels (with the scrim of a modal one), images,
+// buttons (pressed, hovered, disabled, focused) and text in tree order, then the immediate-mode
+// labels on top.
 #include <vector>
 
 #include "engine/ui/DrawList.h"
@@ -9,7 +10,11 @@
 
 namespace engine::ui {
 
-void paintNodes(const std::vector<UiNode>& nodes, DrawList& out);
+class Button;
+
+// `screen` is the whole window (a modal's scrim covers it); `focused` is the button keys have
+// focused, ringed, or null.
+void paintNodes(const std::vector<UiNode>& nodes, DrawList& out, const Rect& screen, const Button* focused = nullptr);
 void paintLabels(const std::vector<Label>& labels, DrawList& out);
 
 }  // namespace engine::ui

@@ -38,6 +38,7 @@ void PointerRouter::reset() {
     done_.clear();
     guiFinger_ = -1;
     guiEvents_.clear();
+    hovered_.reset();
 }
 
 void PointerRouter::route(Kind kind, int finger, glm::vec2 position, const std::vector<UiNode>& nodes) {
@@ -98,8 +99,19 @@ void PointerRouter::route(Kind kind, int finger, glm::vec2 position, const std::
         }
         break;
     }
+    if (finger == input::kMouseFinger) hover(button);
     updateDragAreas(finger, position, finger == input::kMouseFinger || down_.count(finger), nodes);
     guiEvent(kind, finger, position);
+}
+
+void PointerRouter::hover(Button* button) {
+    auto was = hovered_.lock();
+    if (was.get() == button) return;
+    if (was) was->hoveredLook = false;
+    hovered_.reset();
+    if (!button) return;
+    button->hoveredLook = true;
+    hovered_ = std::static_pointer_cast<Button>(button->shared_from_this());
 }
 
 void PointerRouter::updateDragAreas(int finger, glm::vec2 position, bool pointing, const std::vector<UiNode>& nodes) {

@@ -1,7 +1,8 @@
 #pragma once
 // Carries pointer presses, moves and releases to the widgets under them: a Button is pressed by a
 // finger and clicked when that finger lifts over it; a HoldButton is held by each finger that went
-// down on it until that finger lifts; a DragArea hears the pointer come and go. The first finger
+// down on it until that finger lifts; a DragArea hears the pointer come and go; the button under
+// the mouse is hovered. The first finger
 // down (or the mouse) also makes the immediate-mode GUI events of the frame.
 #include <map>
 #include <memory>
@@ -31,12 +32,14 @@ public:
 
 private:
     void guiEvent(input::PointerEvent::Kind kind, int finger, glm::vec2 position);
+    void hover(Button* button);  // the button under the mouse now, or null
     void updateDragAreas(int finger, glm::vec2 position, bool pointing, const std::vector<UiNode>& nodes);
 
     std::map<int, std::weak_ptr<Button>> pressed_;      // finger → the button it went down on
     std::map<int, std::weak_ptr<HoldButton>> holding_;  // finger → the hold button it holds
     std::map<int, bool> down_;                          // fingers down now
     std::map<int, glm::vec2> dragFrom_;                 // fingers that went down off every button
+    std::weak_ptr<Button> hovered_;                     // the button under the mouse
     int guiFinger_ = -1;                                // the finger that makes GUI events
     glm::vec2 guiLast_{0};
     std::vector<GuiEvent> guiEvents_;

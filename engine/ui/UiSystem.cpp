@@ -1,9 +1,14 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Buttons.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/Widgets.h"
@@ -85,20 +90,109 @@ void UiSystem::beforeFixedSteps() {
         e.down = k.down;
         record(e, frameStart);
     }
-    const std::vector<UiNode> nodes = layout();
-    for (const input::PointerEvent& e : input_.takePointerEvents())
-        router_.route(e.kind, e.finger, flipY(e.position), nodes);
+    const std::vector<UiNode> reachable = reachableNodes(layout());
+    for (const input::PointerEvent& e : input_.takePointerEvents()) {
+        if (e.kind == input::PointerEvent::Kind::Down) showFocus_ = false;
+        router_.route(e.kind, e.finger, flipY(e.position), reachable);
+    }
     for (const input::ScriptEvent& e : router_.takeDone()) record(e, frameStart);
+    applyKeys();
+    keepFocusValid();
+    for (GuiEvent& e : router_.takeGuiEvents()) pendingGui_.push_back(e);
+    // Moves made now are seen by the next frame, like a finger's.
+    advanceDrags();
+}
+
+void UiSystem::applyKeys() {
+    std::vector<std::string> clicked;  // handlers the key map clicked this frame
     for (const input::KeyAction& a : keyMap_.update(input_)) {
         switch (a.kind) {
         case input::KeyAction::Kind::Press: pressControl(a.name, kKeyHolder); break;
         case input::KeyAction::Kind::Release: releaseControl(a.name, kKeyHolder); break;
-        case input::KeyAction::Kind::Click: click(a.name, a.arg); break;
+        case input::KeyAction::Kind::Click:
+            if (click(a.name, a.arg)) clicked.push_back(a.name);
+            break;
         }
     }
-    for (GuiEvent& e : router_.takeGuiEvents()) pendingGui_.push_back(e);
-    // Moves made now are seen by the next frame, like a finger's.
-    advanceDrags();
+    std::vector<std::string> used;  // one focus action per key press
+    for (const input::FocusPress& p : focusKeys_.update(input_)) {
+        if (std::find(used.begin(), used.end(), p.key) != used.end() || keyDidSomething(p.key, clicked)) continue;
+        if (focusAction(p.action)) used.push_back(p.key);
+    }
+}
+
+bool UiSystem::keyDidSomething(const std::string& key, const std::vector<std::string>& clicked) const {
+    const std::vector<UiNode> reachable = reachableNodes(layout());
+    for (const input::KeyBinding& b : keyMap_.bindings()) {
+        if (b.key != key) continue;
+        if (b.kind == input::KeyBinding::Kind::Click &&
+            std::find(clicked.begin(), clicked.end(), b.name) != clicked.end())
+            return true;
+        // A key that drives a control whose button is there drives it, and moves no focus.
+        if (b.kind == input::KeyBinding::Kind::Hold)
+            for (const UiNode& n : reachable)
+                if (auto* h = n.object->getComponent<HoldButton>(); h && h->isLive() && h->control == b.name) return true;
+    }
+    return false;
+}
+
+Button* UiSystem::focused() const { return focused_.lock().get(); }
+
+bool UiSystem::focusAction(input::FocusAction action) {
+    using A = input::FocusAction;
+    keepFocusValid();
+    const std::vector<const UiNode*> candidates = focusCandidates(reachableNodes(layout()));
+    if (action == A::Back) {
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+            if (Button* b = (*it)->object->getComponent<Button>(); b->back) {
+                b->click();
+                return true;
+            }
+        return false;
+    }
+    Button* current = focused();
+    if (!current) return false;
+    const bool wasShown = std::exchange(showFocus_, true);
+    if (action == A::Activate) {
+        current->click();
+        return true;
+    }
+    // The first move only shows where the focus is.
+    if (!wasShown) return true;
+    const FocusMove move = action == A::Up     ? FocusMove::Up
+                           : action == A::Down ? FocusMove::Down
+                           : action == A::Left ? FocusMove::Left
+                           : action == A::Right ? FocusMove::Right
+                                                : FocusMove::Next;
+    if (Button* to = moveFocus(current, move, candidates)) focused_ = std::static_pointer_cast<Button>(to->shared_from_this());
+    return true;
+}
+
+void UiSystem::keepFocusValid() {
+    const std::vector<UiNode> reachable = reachableNodes(layout());
+    const std::vector<const UiNode*> candidates = focusCandidates(reachable);
+    const Button* current = focused();
+    for (const UiNode* n : candidates)
+        if (n->object->getComponent<Button>() == current) {
+            focusAt_ = centre(n->rect);
+            return;
+        }
+    // The focused button went away. When only it went (a buy button gave way to a select button)
+    // the focus moves to the nearest button; when its whole panel went, to the new panel's first.
+    const UiNode* to = candidates.empty() ? nullptr : candidates.front();
+    const GameObject* gone = current ? &current->gameObject() : nullptr;
+    const Transform* parent = gone ? gone->transform().parent() : nullptr;
+    if (parent && parent->gameObject().activeInHierarchy()) {
+        float best = std::numeric_limits<float>::max();
+        for (const UiNode* n : candidates)
+            if (const float d = glm::length(centre(n->rect) - focusAt_); d < best) {
+                best = d;
+                to = n;
+            }
+    }
+    Button* b = to ? to->object->getComponent<Button>() : nullptr;
+    focused_ = b ? std::static_pointer_cast<Button>(b->shared_from_this()) : std::shared_ptr<Button>();
+    if (to) focusAt_ = centre(to->rect);
 }
 
 void UiSystem::deliverGui(GuiEvent& event) {
@@ -118,7 +212,8 @@ void UiSystem::draw() {
 
 DrawList UiSystem::buildDrawList() const {
     DrawList list;
-    paintNodes(layout(), list);
+    paintNodes(layout(), list, Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)},
+               showFocus_ ? focused() : nullptr);
     paintLabels(labels_, list);
     return list;
 }
@@ -126,12 +221,14 @@ DrawList UiSystem::buildDrawList() const {
 void UiSystem::sceneLoaded() {
     router_.reset();
     keyMap_.reset();
+    focusKeys_.reset();
+    focused_.reset();
     pendingGui_.clear();
     drags_.clear();
 }
 
 bool UiSystem::pressControl(const std::string& control, int holder) {
-    const std::vector<UiNode> nodes = layout();
+    const std::vector<UiNode> nodes = reachableNodes(layout());
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         if (auto* h = it->object->getComponent<HoldButton>(); h && h->isLive() && h->control == control) {
             h->hold(holder);
@@ -151,7 +248,7 @@ bool UiSystem::releaseControl(const std::string& control, int holder) {
 }
 
 bool UiSystem::click(const std::string& handler, std::optional<int> arg) {
-    const std::vector<UiNode> nodes = layout();
+    const std::vector<UiNode> nodes = reachableNodes(layout());
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         if (auto* b = it->object->getComponent<Button>();
             b && b->isLive() && b->interactable && b->handler == handler && b->arg() == arg) {
@@ -188,7 +285,9 @@ void UiSystem::deliver(const input::ScriptEvent& e) {
         }
         break;
     case Verb::Key:
-        input_.setKey(e.name, e.down);
+        // "pad:a", "pad:leftx-": a controller's button or stick.
+        if (e.name.rfind("pad:", 0) == 0) input_.setGamepad(e.name.substr(4), e.down);
+        else input_.setKey(e.name, e.down);
         break;
     case Verb::Drag: {
         const float scale = canvasScale({1280, 720}, screen_);
@@ -209,6 +308,9 @@ void registerTypes(TypeRegistry& types) {
     types.add<Button>();
     types.add<HoldButton>();
     types.add<DragArea>();
+    types.add<ButtonStyle>();
+    types.add<GridLayout>();
+    types.add<Modal>();
 }
 
 }  // namespace engine::ui

@@ -1,6 +1,14 @@
 #pragma once
 // The UI of the running game: lays out every live canvas, carries pointer, key and scripted input
-// to its buttons, runs the immediate-mode GUI, and draws it all over the 3D scene.
+// to its buttons, moves the keyboard focus, runs the immediate-mode GUI, and draws it all over the
+// 3D scene. Input reaches only what no shown Modal covers.
+//
+// Keys first do what the key map binds them to (hold a driving control whose button can be
+// reached, click a handler's button); a key that did neither moves the focus (FocusKeys): arrows,
+// the d-pad and the stick move it, Tab steps on, Enter, Space and A click the focused button, Esc,
+// B and Start click the topmost reachable button marked `back`. The focus always rests on a
+// reachable button (the first of a panel that opens); its ring shows from the first focus key
+// until the pointer is used again, and the first move only shows it.
 //
 // Frame order: in beforeFixedSteps the frame's pointer events reach the buttons and the key map
 // presses its buttons (add Input to the engine before this system, so its frame is latched first);
@@ -13,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/input/FocusKeys.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/KeyMap.h"
@@ -53,9 +62,12 @@ public:
     // finger's: kKeyHolder for the key map, kScriptHolder for scripts). False when there is none.
     bool pressControl(const std::string& control, int holder);
     bool releaseControl(const std::string& control, int holder);
-    // Clicks the topmost visible, interactable button bound to `handler` (with `arg`, or without
-    // an argument when none is given). False when there is none.
+    // Clicks the topmost visible, interactable, reachable button bound to `handler` (with `arg`, or
+    // without an argument when none is given). False when there is none.
     bool click(const std::string& handler, std::optional<int> arg = std::nullopt);
+    // The button keys have focused (null when none), and whether its ring shows.
+    Button* focused() const;
+    bool focusShown() const { return showFocus_; }
 
     // Names of the panels shown now, in drawing order.
     std::vector<std::string> shownPanels() const;
@@ -77,6 +89,10 @@ private:
         int step = 0;
     };
     void advanceDrags();
+    void applyKeys();
+    bool keyDidSomething(const std::string& key, const std::vector<std::string>& clicked) const;
+    bool focusAction(input::FocusAction action);
+    void keepFocusValid();
     void record(input::ScriptEvent event, double time);
     void deliverGui(GuiEvent& event);
     // Between Input's bottom-left and the UI's top-left window coordinates (either way).
@@ -85,6 +101,10 @@ private:
     Engine& engine_;
     input::Input& input_;
     input::KeyMap keyMap_;
+    input::FocusKeys focusKeys_;
+    std::weak_ptr<Button> focused_;  // kept on a reachable button whenever there is one
+    glm::vec2 focusAt_{0};           // where it was last seen, window pixels
+    bool showFocus_ = false;
     PointerRouter router_;
     glm::ivec2 screen_{1280, 720};
     bool glAvailable_ = false;

@@ -58,4 +58,14 @@ public:
     }
 };
 
+// Makes its object a modal panel: while it is shown, nothing drawn before it can be pressed,
+// clicked, held or focused (by a finger, a key or a script), and a scrim dims the whole screen
+// behind it.
+class Modal : public Component {
+    TILT_COMPONENT(Modal)
+public:
+    glm::vec4 scrim{0.02f, 0.03f, 0.06f, 0.62f};
+    void fields(FieldVisitor& v) override { v.field("scrim", scrim); }
+};
+
 }  // namespace engine::ui

@@ -4,7 +4,6 @@
 #include "game/bike/GroundSensors.h"
 #include "game/bike/Motorcycle_Controller.h"
 #include "game/bike/WheelGroundContact.h"
-#include "game/flow/GUIController.h"
 
 namespace game {
 
@@ -19,13 +18,6 @@ void registerBikeTypes(engine::Engine& engine) {
     engine.types.add<BackDetection>();
     engine.types.add<WheelGroundContact>();
     engine.types.add<Bike_Controller>();
-
-    auto& hud = engine.types.add<GUIController>();
-    TypeRegistry::method(hud, "throttleEvent", &GUIController::throttleEvent);
-    TypeRegistry::method(hud, "breakEvent", &GUIController::breakEvent);
-    TypeRegistry::method(hud, "leftEvent", &GUIController::leftEvent);
-    TypeRegistry::method(hud, "rightEvent", &GUIController::rightEvent);
-    TypeRegistry::method(hud, "jump", &GUIController::jump);
 }
 
 }  // namespace game

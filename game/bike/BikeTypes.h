@@ -1,5 +1,5 @@
 #pragma once
-// Registers the bike's scripts, and the HUD's driving buttons, with the engine.
+// Registers the bike's scripts with the engine.
 #include "engine/core/Engine.h"
 
 namespace game {

@@ -116,18 +116,22 @@ TEST_F(UiTest, TwoFingersHoldTwoButtonsAtOnce) {
     EXPECT_EQ(controls->calls, (std::vector<std::string>{"throttle 1", "left 1", "throttle 0", "left 0"}));
 }
 
-TEST_F(UiTest, AHiddenHoldButtonIsLetGoWithoutARelease) {
+// Hiding a panel lets go of what is held on it: the script hears the release at once, and the
+// finger that lifts later releases nothing more.
+TEST_F(UiTest, AHiddenHoldButtonIsLetGoWithARelease) {
     HoldButton& throttle = holdButton("Throttle", "throttle", "throttleEvent", {1, 1}, {-20, -20});
     frame();
     const glm::vec2 t = centre(drawnRect(throttle));
     down(1, t);
     frame();
     throttle.gameObject().setActive(false);
+    EXPECT_EQ(controls->calls, (std::vector<std::string>{"throttle 1", "throttle 0"}));
     up(1, t);
     frame();
-    EXPECT_EQ(controls->calls, std::vector<std::string>{"throttle 1"});
     throttle.gameObject().setActive(true);
+    frame();
     EXPECT_FALSE(throttle.held());
+    EXPECT_EQ(controls->calls.size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "game/flow/FlowTypes.h"
+
+#include "game/flow/ANALYTICS.h"
+#include "game/flow/GUIController.h"
+#include "game/flow/GUIManager.h"
+#include "game/flow/ScreenAwake.h"
+#include "game/flow/splashLoading.h"
+#include "game/level/LevelManager.h"
+
+namespace game {
+
+namespace {
+
+void registerHud(engine::Engine& engine) {
+    using engine::TypeRegistry;
+    using H = GUIController;
+    auto& hud = engine.types.add<H>();
+    TypeRegistry::method(hud, "throttleEvent", &H::throttleEvent);
+    TypeRegistry::method(hud, "breakEvent", &H::breakEvent);
+    TypeRegistry::method(hud, "leftEvent", &H::leftEvent);
+    TypeRegistry::method(hud, "rightEvent", &H::rightEvent);
+    TypeRegistry::method(hud, "jump", &H::jump);
+    TypeRegistry::method(hud, "showCompletePanel", &H::showCompletePanel);
+    TypeRegistry::method(hud, "OnPauseClick", &H::OnPauseClick);
+    TypeRegistry::method(hud, "OnResumeClick", &H::OnResumeClick);
+    TypeRegistry::method(hud, "OnRestartClick", &H::OnRestartClick);
+    TypeRegistry::method(hud, "OnNextClick", &H::OnNextClick);
+    TypeRegistry::method(hud, "OnHomeClick", &H::OnHomeClick);
+    TypeRegistry::method(hud, "restart", &H::restart);
+    TypeRegistry::method(hud, "next", &H::next);
+    TypeRegistry::method(hud, "stopPlayer", &H::stopPlayer);
+    TypeRegistry::method(hud, "startPlayer", &H::startPlayer);
+    TypeRegistry::method(hud, "loadRestartLevel", &H::loadRestartLevel);
+}
+
+void registerMenu(engine::Engine& engine) {
+    using engine::TypeRegistry;
+    using M = GUIManager;
+    auto& menu = engine.types.add<M>();
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (M::*)()>>{
+             {"startSubMethod", &M::startSubMethod}, {"setSound", &M::setSound},
+             {"soundOn", &M::soundOn},               {"soundOff", &M::soundOff},
+             {"openSetting", &M::openSetting},       {"closeSetting", &M::closeSetting},
+             {"play", &M::play},                     {"openBikePanel", &M::openBikePanel},
+             {"closeBikePanel", &M::closeBikePanel}, {"nextBike", &M::nextBike},
+             {"previousBike", &M::previousBike},     {"currentBikeStatus", &M::currentBikeStatus},
+             {"showPrice", &M::showPrice},           {"purchaseBike", &M::purchaseBike},
+             {"closePurchaseWarning", &M::closePurchaseWarning},
+             {"selectBike", &M::selectBike},         {"openLevelPanel", &M::openLevelPanel},
+             {"closeLevelPanel", &M::closeLevelPanel}, {"unlockLevels", &M::unlockLevels},
+             {"rateUs", &M::rateUs},                 {"privacy", &M::privacy},
+             {"moreGames", &M::moreGames},           {"quit", &M::quit},
+             {"closeQuit", &M::closeQuit},           {"quitGame", &M::quitGame}})
+        TypeRegistry::method(menu, name, fn);
+    TypeRegistry::method(menu, "selectLevel", &M::selectLevel);
+}
+
+}  // namespace
+
+void registerFlowTypes(engine::Engine& engine) {
+    using engine::TypeRegistry;
+    auto& analytics = engine.types.add<ANALYTICS>();
+    TypeRegistry::method(analytics, "levelStartAnalytics", &ANALYTICS::levelStartAnalytics);
+    TypeRegistry::method(analytics, "levelCompleteAnalytics", &ANALYTICS::levelCompleteAnalytics);
+    TypeRegistry::method(analytics, "levelFailAnalytics", &ANALYTICS::levelFailAnalytics);
+    auto& splash = engine.types.add<splashLoading>();
+    TypeRegistry::method(splash, "loadScene", &splashLoading::loadScene);
+    engine.types.add<ScreenAwake>();
+    registerHud(engine);
+    registerMenu(engine);
+    engine.types.add<LevelManager>();
+}
+
+}  // namespace game
