@@ -8,6 +8,7 @@
 #include "engine/ui/Buttons.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Icons.h"
+#include "engine/ui/Motion.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine::ui {
@@ -24,10 +25,16 @@ Rect grown(const Rect& r, float by, glm::vec2 shift = {0, 0}) {
 
 glm::vec4 shadowOf(const glm::vec4& color, float strength) { return {0, 0, 0, color.a * strength}; }
 
-void paintPanel(const Panel& p, const UiNode& n, DrawList& out) {
+glm::vec4 withAlpha(glm::vec4 c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+void paintPanel(const Panel& p, const UiNode& n, float alpha, DrawList& out) {
     const float radius = p.cornerRadius * n.scale;
-    const Shadow shadow{{0, 6 * n.scale}, p.shadow ? 16 * n.scale : 0, 0.45f * p.color.a};
-    out.roundedRect(n.rect, p.color, radius, &p, shadow);
+    const glm::vec4 color = withAlpha(p.color, alpha);
+    const Shadow shadow{{0, 6 * n.scale}, p.shadow ? 16 * n.scale : 0, 0.45f * color.a};
+    out.roundedRect(n.rect, color, radius, &p, shadow);
 }
 
 glm::vec4 lighter(glm::vec4 c, float by) { return {c.r + (1 - c.r) * by, c.g + (1 - c.g) * by, c.b + (1 - c.b) * by, c.a}; }
@@ -90,8 +97,9 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-void paintText(const Text& t, const UiNode& n, DrawList& out) {
+void paintText(const Text& t, const UiNode& n, float alpha, DrawList& out) {
     if (t.text.empty()) return;
+    const glm::vec4 color = withAlpha(t.color, alpha);
     Font& font = t.bold ? Font::bold() : Font::regular();
     const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * n.scale)));
     const std::vector<std::string> all = lines(t.text);
@@ -103,36 +111,47 @@ void paintText(const Text& t, const UiNode& n, DrawList& out) {
         float x = n.rect.x;
         if (t.align == "center") x += (n.rect.z - width) * 0.5f;
         else if (t.align == "right") x += n.rect.z - width;
-        out.text(font, line, px, glm::vec2{x, y} + shadow, shadowOf(t.color, 0.45f));
-        out.text(font, line, px, {x, y}, t.color, &t);
+        out.text(font, line, px, glm::vec2{x, y} + shadow, shadowOf(color, 0.45f));
+        out.text(font, line, px, {x, y}, color, &t);
         y += step;
     }
 }
 
-void paintImage(const Image& i, const UiNode& n, DrawList& out) {
+void paintImage(const Image& i, const UiNode& n, float alpha, DrawList& out) {
+    const glm::vec4 color = withAlpha(i.color, alpha);
     if (!i.picture.empty()) {
-        out.picture(n.rect, i.picture, i.color, &i);
+        out.picture(n.rect, i.picture, color, &i);
         return;
     }
-    if (i.icon.empty() || !drawIcon(out, i.icon, n.rect, i.color, &i))
-        out.roundedRect(n.rect, i.color, i.cornerRadius * n.scale, &i);
+    if (i.icon.empty() || !drawIcon(out, i.icon, n.rect, color, &i))
+        out.roundedRect(n.rect, color, i.cornerRadius * n.scale, &i);
 }
 
 }  // namespace
 
-void paintNodes(const std::vector<UiNode>& nodes, DrawList& out, const Rect& screen, const Button* focused) {
+void paintSpinner(const Spinner& s, const UiNode& n, double now, DrawList& out) {
+    const float thickness = s.thickness * n.scale;
+    const float radius = std::min(n.rect.z, n.rect.w) * 0.5f - thickness * 0.5f;
+    const float from = static_cast<float>(std::fmod(now * s.speed, 360.0));
+    out.ring(centre(n.rect), radius, thickness, from, from + s.sweep, s.color, &s);
+}
+
+void paintNodes(const std::vector<UiNode>& nodes, DrawList& out, const PaintContext& context) {
     for (const UiNode& n : nodes) {
         const GameObject& o = *n.object;
-        if (auto* m = o.getComponent<Modal>(); m && m->isLive()) out.roundedRect(screen, m->scrim, 0);
-        if (auto* p = o.getComponent<Panel>(); p && p->isLive()) paintPanel(*p, n, out);
-        if (auto* i = o.getComponent<Image>(); i && i->isLive()) paintImage(*i, n, out);
+        const FadeIn* fade = o.getComponent<FadeIn>();
+        const float alpha = fade && fade->isLive() ? fade->opacity(context.now) : 1.0f;
+        if (auto* m = o.getComponent<Modal>(); m && m->isLive()) out.roundedRect(context.screen, m->scrim, 0);
+        if (auto* p = o.getComponent<Panel>(); p && p->isLive()) paintPanel(*p, n, alpha, out);
+        if (auto* i = o.getComponent<Image>(); i && i->isLive()) paintImage(*i, n, alpha, out);
         if (auto* b = o.getComponent<Button>(); b && b->isLive()) {
-            const ButtonState state{b->pressedLook, b->hoveredLook, b == focused, !b->interactable};
+            const ButtonState state{b->pressedLook, b->hoveredLook, b == context.focused, !b->interactable};
             paintButton(b->shownLook(), b->text, state, *b, n, out);
         }
         if (auto* h = o.getComponent<HoldButton>(); h && h->isLive())
             paintButton(h->shownLook(), {}, ButtonState{h->held()}, *h, n, out);
-        if (auto* t = o.getComponent<Text>(); t && t->isLive()) paintText(*t, n, out);
+        if (auto* s = o.getComponent<Spinner>(); s && s->isLive()) paintSpinner(*s, n, context.now, out);
+        if (auto* t = o.getComponent<Text>(); t && t->isLive()) paintText(*t, n, alpha, out);
     }
 }
 

@@ -12,9 +12,13 @@ namespace engine::ui {
 
 class Button;
 
-// `screen` is the whole window (a modal's scrim covers it); `focused` is the button keys have
-// focused, ringed, or null.
-void paintNodes(const std::vector<UiNode>& nodes, DrawList& out, const Rect& screen, const Button* focused = nullptr);
+struct PaintContext {
+    Rect screen{0};                  // the whole window: a modal's scrim covers it
+    const Button* focused = nullptr; // the button keys have focused, ringed
+    double now = 0;                  // the run's clock, seconds: spinners turn, fades go in
+};
+
+void paintNodes(const std::vector<UiNode>& nodes, DrawList& out, const PaintContext& context);
 void paintLabels(const std::vector<Label>& labels, DrawList& out);
 
 }  // namespace engine::ui

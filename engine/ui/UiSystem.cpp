@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Buttons.h"
 #include "engine/ui/Focus.h"
+#include "engine/ui/Motion.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/Widgets.h"
@@ -212,8 +213,11 @@ void UiSystem::draw() {
 
 DrawList UiSystem::buildDrawList() const {
     DrawList list;
-    paintNodes(layout(), list, Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)},
-               showFocus_ ? focused() : nullptr);
+    PaintContext context;
+    context.screen = {0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)};
+    context.focused = showFocus_ ? focused() : nullptr;
+    context.now = engine_.time.unscaledTime;
+    paintNodes(layout(), list, context);
     paintLabels(labels_, list);
     return list;
 }
@@ -311,6 +315,8 @@ void registerTypes(TypeRegistry& types) {
     types.add<ButtonStyle>();
     types.add<GridLayout>();
     types.add<Modal>();
+    types.add<Spinner>();
+    types.add<FadeIn>();
 }
 
 }  // namespace engine::ui
