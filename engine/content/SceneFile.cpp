@@ -11,8 +11,8 @@ namespace engine::content {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",  "tag",   "layer",      "active",  "position",
-                                           "rotation", "scale", "components", "children", "include"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position", "rotation",
+                                           "scale",    "components", "children", "include", "keep"};
 
 // One loaded file and the pointer of an object description in it.
 struct Spot {
@@ -45,7 +45,7 @@ public:
                 continue;
             }
             for (std::size_t i = 0; i < list->size(); ++i)
-                object({&file, at / i}, nullptr, section == std::string("templates"), 0);
+                object({&file, at / i}, nullptr, section == std::string("templates"), 0, nullptr);
         }
         resolve();
     }
@@ -58,8 +58,9 @@ private:
         return *files_.back();
     }
 
-    // The object's description, with its includes merged in (outer keys win).
-    void object(const Spot& spot, GameObject* parent, bool isTemplate, int depth) {
+    // The object's description, with its includes merged in (outer keys win). `keepOnly`, when set,
+    // lists the only component types this object and everything below it are made with.
+    void object(const Spot& spot, GameObject* parent, bool isTemplate, int depth, const std::set<std::string>* keepOnly) {
         const Json& spec = spot.file->root().at(spot.at);
         if (!spec.is_object()) return problems_.add(spot.where() + "expected an object description { \"name\": ... }");
         std::vector<Spot> layers{spot};  // outermost first
@@ -91,7 +92,7 @@ private:
                 if (!kObjectKeys.count(it.key()))
                     problems_.add(l.file->at(l.at / it.key()) + "unknown key '" + it.key() +
                                   "' in an object (known: name, tag, layer, active, position, rotation, scale, "
-                                  "components, children, include)");
+                                  "components, children, include, keep)");
         }
 
         const Spot* nameAt = pick("name");
@@ -128,13 +129,25 @@ private:
         if (vec3(pick("rotation"), "rotation", v)) o.transform().setLocalRotation(fromEuler(v));
         if (vec3(pick("scale"), "scale", v)) o.transform().setLocalScale(v);
 
-        if (const Spot* s = pick("components")) components(*s, o);
+        std::set<std::string> ownKeep;
+        if (const Spot* s = pick("keep")) {
+            const Json& k = s->file->root().at(s->at / "keep");
+            bool ok = k.is_array();
+            for (std::size_t i = 0; ok && i < k.size(); ++i) ok = k[i].is_string();
+            if (ok) {
+                for (const Json& t : k) ownKeep.insert(t.get<std::string>());
+                keepOnly = &ownKeep;
+            } else {
+                problems_.add(s->file->at(s->at / "keep") + "expected a list of component type names");
+            }
+        }
+        if (const Spot* s = pick("components")) components(*s, o, keepOnly);
         if (const Spot* s = pick("children")) {
             const JsonPointer at = s->at / "children";
             const Json& list = s->file->root().at(at);
             if (!list.is_array()) return problems_.add(s->file->at(at) + "expected a list of objects");
             if (depth > 64) return problems_.add(s->file->at(at) + "objects nest too deep");
-            for (std::size_t i = 0; i < list.size(); ++i) object({s->file, at / i}, &o, isTemplate, depth + 1);
+            for (std::size_t i = 0; i < list.size(); ++i) object({s->file, at / i}, &o, isTemplate, depth + 1, keepOnly);
         }
     }
 
@@ -151,7 +164,7 @@ private:
         return true;
     }
 
-    void components(const Spot& s, GameObject& o) {
+    void components(const Spot& s, GameObject& o, const std::set<std::string>* keepOnly) {
         const JsonPointer at = s.at / "components";
         const Json& list = s.file->root().at(at);
         if (!list.is_array()) return problems_.add(s.file->at(at) + "expected a list of components");
@@ -163,6 +176,7 @@ private:
                 problems_.add(s.file->at(c) + "expected a component { \"type\": ..., fields }");
                 continue;
             }
+            if (keepOnly && !keepOnly->count(type->get<std::string>())) continue;
             auto made = world_.engine().types.make(type->get<std::string>());
             if (!made) {
                 std::string known;

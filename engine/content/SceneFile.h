@@ -11,6 +11,8 @@
 //              "components": [ { "type": "RigidBody", "enabled": true, <fields> }, ... ],
 //              "children": [ OBJECT, ... ] }
 //   or { "include": "bikes/red.json", <any key above, which overrides the included one> }
+//   "keep": ["MeshRenderer"] on an object makes it and everything below it with components of the
+//   listed types only (the look of a bike without its physics, say).
 //
 // A reference field holds the path of an object from a root of the scene ("Bike/Body"), or from
 // the root of the referring object ("~/Body"); the field's type picks the component on it.

@@ -58,6 +58,15 @@ void DrawList::solidTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::v
     for (glm::vec2 p : {a, b, c}) add({p, {0, 0}, color, kSolidShape, {0, 0, 0, 0}, {0, 0}}, nullptr);
 }
 
+void DrawList::gradientRect(const Rect& r, const glm::vec4& from, const glm::vec4& to, bool vertical,
+                            const Component* source) {
+    if (r.z <= 0 || r.w <= 0 || (from.a <= 0 && to.a <= 0)) return;
+    const glm::vec2 p[4] = {{r.x, r.y}, {r.x + r.z, r.y}, {r.x + r.z, r.y + r.w}, {r.x, r.y + r.w}};
+    const glm::vec4 c[4] = {from, vertical ? from : to, to, vertical ? to : from};
+    for (int i : {0, 1, 2, 0, 2, 3}) add({p[i], {0, 0}, c[i], kSolidShape, {0, 0, 0, 0}, {0, 0}}, nullptr);
+    shapes_.push_back({DrawnShape::Kind::Rect, r, from, source, {}});
+}
+
 void DrawList::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color, const Component* source) {
     if (color.a <= 0) return;
     solidTriangle(a, b, c, color);

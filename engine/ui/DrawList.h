@@ -57,6 +57,9 @@ public:
     // A rectangle with rounded corners, over its shadow when one is given.
     void roundedRect(const Rect& r, const glm::vec4& color, float radius, const Component* source = nullptr,
                      const Shadow& shadow = {});
+    // A rectangle whose colour runs from `from` to `to`, left to right or top to bottom.
+    void gradientRect(const Rect& r, const glm::vec4& from, const glm::vec4& to, bool vertical,
+                      const Component* source = nullptr);
     void triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color, const Component* source = nullptr);
     // Part of a ring between two angles (degrees, 0 = +x, growing clockwise on screen).
     void ring(glm::vec2 centre, float radius, float thickness, float fromDegrees, float toDegrees,

@@ -37,6 +37,33 @@ Part arc(float x, float y, float r, float thick, float from, float to, int head 
     return {K::Arc, {x, y}, {}, {}, r, thick, from, to, head, shade};
 }
 
+// A five-pointed star round (cx, cy): the inner pentagon as a fan, and a triangle per point.
+std::vector<Part> star(float cx, float cy, float outer, float inner) {
+    std::vector<Part> parts;
+    auto at = [&](float degrees, float r) {
+        const float a = degrees * 3.14159265f / 180;
+        return glm::vec2{cx + r * std::cos(a), cy + r * std::sin(a)};
+    };
+    for (int i = 0; i < 5; ++i) {
+        const float tip = -90.0f + 72.0f * i;
+        const glm::vec2 p = at(tip, outer), l = at(tip - 36, inner), r = at(tip + 36, inner);
+        parts.push_back(tri(l.x, l.y, p.x, p.y, r.x, r.y));
+        parts.push_back(tri(cx, cy, r.x, r.y, l.x, l.y));
+    }
+    return parts;
+}
+
+// A gear: a ring with eight teeth.
+std::vector<Part> gear() {
+    std::vector<Part> parts{arc(0.50f, 0.50f, 0.24f, 0.15f, 0, 360)};
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * 45.0f * 3.14159265f / 180;
+        const glm::vec2 d{std::cos(a), std::sin(a)};
+        parts.push_back(bar(0.5f + d.x * 0.28f, 0.5f + d.y * 0.28f, 0.5f + d.x * 0.42f, 0.5f + d.y * 0.42f, 0.075f));
+    }
+    return parts;
+}
+
 const std::map<std::string, std::vector<Part>>& icons() {
     static const std::map<std::string, std::vector<Part>> table = {
         {"throttle", {box(0.12f, 0.40f, 0.44f, 0.20f, 0.04f), tri(0.50f, 0.18f, 0.90f, 0.50f, 0.50f, 0.82f)}},
@@ -58,6 +85,14 @@ const std::map<std::string, std::vector<Part>>& icons() {
                    arc(0.52f, 0.50f, 0.16f, 0.07f, -50, 50), arc(0.52f, 0.50f, 0.32f, 0.07f, -50, 50)}},
         {"mute", {box(0.12f, 0.36f, 0.18f, 0.28f, 0.02f), tri(0.22f, 0.50f, 0.52f, 0.16f, 0.52f, 0.84f),
                   bar(0.64f, 0.36f, 0.90f, 0.64f, 0.045f), bar(0.64f, 0.64f, 0.90f, 0.36f, 0.045f)}},
+        {"settings", gear()},
+        {"star", star(0.50f, 0.54f, 0.44f, 0.19f)},
+        {"games", {box(0.14f, 0.14f, 0.32f, 0.32f, 0.07f), box(0.54f, 0.14f, 0.32f, 0.32f, 0.07f),
+                   box(0.14f, 0.54f, 0.32f, 0.32f, 0.07f), box(0.54f, 0.54f, 0.32f, 0.32f, 0.07f)}},
+        {"privacy", {box(0.20f, 0.10f, 0.60f, 0.44f, 0.06f), tri(0.20f, 0.50f, 0.80f, 0.50f, 0.50f, 0.92f)}},
+        {"quit", {arc(0.50f, 0.54f, 0.30f, 0.11f, 300, 600), bar(0.50f, 0.10f, 0.50f, 0.50f, 0.06f)}},
+        {"close", {bar(0.20f, 0.20f, 0.80f, 0.80f, 0.07f), bar(0.20f, 0.80f, 0.80f, 0.20f, 0.07f)}},
+        {"check", {bar(0.14f, 0.52f, 0.40f, 0.78f, 0.08f), bar(0.40f, 0.78f, 0.88f, 0.24f, 0.08f)}},
     };
     return table;
 }

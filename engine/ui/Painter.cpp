@@ -119,6 +119,10 @@ void paintText(const Text& t, const UiNode& n, float alpha, DrawList& out) {
 
 void paintImage(const Image& i, const UiNode& n, float alpha, DrawList& out) {
     const glm::vec4 color = withAlpha(i.color, alpha);
+    if (!i.gradient.empty()) {
+        out.gradientRect(n.rect, color, withAlpha(i.endColor, alpha), i.gradient == "vertical", &i);
+        return;
+    }
     if (!i.picture.empty()) {
         out.picture(n.rect, i.picture, color, &i);
         return;

@@ -24,7 +24,8 @@ public:
 
 // A picture file stretched over the rectangle, or one of the built-in icons (see Icons.h) fitted
 // into it, or else (neither given, or an icon name it does not know) a filled rounded rectangle;
-// `color` tints the picture and fills the rest.
+// `color` tints the picture and fills the rest. A gradient fills the rectangle from `color` to
+// `endColor`, left to right ("horizontal") or top to bottom ("vertical").
 class Image : public Component {
     TILT_COMPONENT(Image)
 public:
@@ -32,11 +33,15 @@ public:
     std::string picture;     // PNG file below the UI's asset folder (UiSystem::setAssetRoot)
     std::string icon;        // built-in icon name
     float cornerRadius = 0;  // reference pixels, for the rectangle
+    std::string gradient;    // "", "horizontal" or "vertical"
+    glm::vec4 endColor{1, 1, 1, 0};
     void fields(FieldVisitor& v) override {
         v.field("color", color);
         v.field("picture", picture);
         v.field("icon", icon);
         v.field("cornerRadius", cornerRadius);
+        v.field("gradient", gradient);
+        v.field("endColor", endColor);
     }
 };
 
