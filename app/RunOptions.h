@@ -19,6 +19,8 @@ struct RunOptions {
     std::string dumpFile;            // JSON snapshot at exit
     std::string screenshotFile;      // offscreen PNG
     double screenshotAt = 0;         // game seconds at which it is taken
+    int screenshotWidth = 1280;      // its size in pixels
+    int screenshotHeight = 720;
     std::string levelFile;           // ride a level file that is not one of the twenty
     bool fullscreen = false;         // start fullscreen (F11 toggles)
 };

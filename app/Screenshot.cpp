@@ -1,5 +1,6 @@
 #include "app/Screenshot.h"
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -10,13 +11,24 @@
 
 namespace app {
 
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0;
+    std::size_t used = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%zn", &w, &x, &h, &used) != 3 || x != 'x' || used != text.size()) return {};
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return {};
+    return std::make_pair(w, h);
+}
+
 int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::function<void()>& eachFrame) {
     auto* render = engine.system<engine::render::RenderSystem>();
     if (!render) {
         std::cerr << "--screenshot: the engine has no render system to draw with\n";
         return 1;
     }
+    const int width = options.screenshotWidth, height = options.screenshotHeight;
     auto* ui = engine.system<engine::ui::UiSystem>();
+    if (ui) ui->setScreenSize(width, height);
     auto frame = [&] {
         if (eachFrame) eachFrame();
         engine.frame(options.frameDt);
@@ -29,17 +41,14 @@ int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::
     try {
         // What the GL driver has to say on the way goes to the log; the reason comes here.
         engine::stderrToLog(engine.log, "display", [&] {
-            target = std::make_unique<engine::render::Offscreen>(kScreenshotWidth, kScreenshotHeight, 4);
+            target = std::make_unique<engine::render::Offscreen>(width, height, 4);
         });
     } catch (const std::exception& e) {
         std::cerr << "--screenshot: " << e.what() << '\n';
         return 1;
     }
-    render->setSurface({kScreenshotWidth, kScreenshotHeight, target->framebuffer()});
-    if (ui) {
-        ui->setScreenSize(kScreenshotWidth, kScreenshotHeight);
-        ui->setGlAvailable(true);
-    }
+    render->setSurface({width, height, target->framebuffer()});
+    if (ui) ui->setGlAvailable(true);
     int status = 0;
     try {
         frame();

@@ -5,6 +5,7 @@
 #include "app/DataDir.h"
 #include "app/PrefsCommand.h"
 #include "app/Runtime.h"
+#include "app/Screenshot.h"
 #include "engine/content/DataFile.h"
 #include "engine/input/InputScript.h"
 
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     auto* shot = cli.add_option("--screenshot", options.screenshotFile, "render offscreen to this PNG, no display needed");
     cli.add_option("--at", options.screenshotAt, "game seconds at which the screenshot is taken")
         ->check(CLI::NonNegativeNumber)->needs(shot);
+    std::string size;
+    cli.add_option("--size", size, "the screenshot's size in pixels, WIDTHxHEIGHT (default 1280x720)")
+        ->check([](const std::string& v) { return app::parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, each 16..8192"; })
+        ->needs(shot);
     cli.add_flag("--fullscreen", options.fullscreen, "start fullscreen (F11 toggles)");
 
     std::string action;
@@ -48,6 +53,10 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     }
 
+    if (const auto wh = app::parseSize(size)) {
+        options.screenshotWidth = wh->first;
+        options.screenshotHeight = wh->second;
+    }
     try {
         if (*prefs) {
             action = *list ? "list" : *get ? "get" : "set";

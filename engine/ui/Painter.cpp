@@ -64,7 +64,7 @@ void paintButton(const ButtonLook& look, const std::string& text, ButtonState st
     out.roundedRect(body, fill, radius, &source, shadow);
     // A faint rim of light along the top edge gives the face some depth.
     const float rim = std::max(2.0f * n.scale, 1.0f);
-    out.roundedRect({body.x + radius * 0.5f, body.y + rim, body.z - radius, rim}, {1, 1, 1, 0.10f * fill.a}, rim * 0.5f);
+    if (body.z > 2 * radius) out.roundedRect({body.x + radius, body.y + rim, body.z - 2 * radius, rim}, {1, 1, 1, 0.10f * fill.a}, rim * 0.5f);
 
     glm::vec4 iconColor = look.iconColor, textColor = look.textColor;
     iconColor.a *= fade;

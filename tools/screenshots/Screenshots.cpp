@@ -1,0 +1,107 @@
+// Pictures of the game's screens, drawn offscreen as a player would reach them: each shot starts a
+// fresh game in a scene with a few stored settings, plays scripted input (the program's --input
+// format), and is taken at a moment of game time. `screenshots OUTDIR [NAME...]` writes
+// OUTDIR/<name>.png for every shot (or the ones named); exit 1 when one could not be made.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Runtime.h"
+#include "app/Screenshot.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Call {
+    double at;            // game seconds
+    std::string type;     // the component to call on (the first in the scene)
+    std::string method;   // a method registered by name
+};
+
+struct Shot {
+    std::string name;
+    std::string scene;
+    std::map<std::string, int> settings;  // stored before the first frame
+    std::string input;                    // scripted input, one event a line
+    double at;                            // when it is taken
+    std::vector<Call> calls = {};         // what no button of the screen does (a level finished)
+    int width = 960, height = 540;
+};
+
+const std::vector<Shot>& shots() {
+    static const std::map<std::string, int> progress{{"coin_collect", 2150}, {"LevelPlayed", 6}, {"levelNumber", 7}};
+    static const std::vector<Shot> all = {
+        {"splash", "Splash", {}, "", 2.2},
+        {"menu", "MainMenu", progress, "", 1.5},
+        {"garage", "MainMenu", progress, "0.5 click play\n0.6 click nextBike\n", 2.4},
+        {"levels", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n1.0 key Right down\n1.1 key Right up\n", 2},
+        {"settings", "MainMenu", progress, "0.5 click openSetting\n", 1.5},
+        {"hud", "GamePlay", progress, "0.3 press throttle\n", 3.2},
+        {"pause", "GamePlay", progress, "0.3 press throttle\n1.5 release throttle\n1.6 click OnPauseClick\n", 2.2},
+        {"complete", "GamePlay", progress, "0.3 press throttle\n", 2.6, {{1.8, "GUIController", "showCompletePanel"}}},
+        {"loading", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n0.8 click selectLevel 7\n", 2},
+        {"phone-menu", "MainMenu", progress, "", 1.5, {}, 800, 360},
+        {"phone-garage", "MainMenu", progress, "0.5 click play\n0.6 click nextBike\n", 2.4, {}, 800, 360},
+        {"phone-levels", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n", 2, {}, 800, 360},
+        {"phone-hud", "GamePlay", progress, "0.3 press throttle\n", 3.2, {}, 800, 360},
+    };
+    return all;
+}
+
+bool take(const Shot& shot, const fs::path& out) {
+    app::RunOptions options;
+    options.dataDir = (fs::temp_directory_path() / ("tiltline-shot-" + shot.name)).string();
+    fs::remove_all(options.dataDir);
+    options.scene = shot.scene;
+    options.screenshotFile = (out / (shot.name + ".png")).string();
+    options.screenshotAt = shot.at;
+    options.screenshotWidth = shot.width;
+    options.screenshotHeight = shot.height;
+    app::Runtime game(options);
+    for (const auto& [key, value] : shot.settings) game.store.setInt(key, value);
+    engine::input::ScriptPlayer script(engine::input::parseScript(shot.input, shot.name));
+    std::size_t nextCall = 0;
+    const int status = app::runScreenshot(game.engine, options, [&] {
+        script.deliverDue(game.engine.time.unscaledTime, game.ui);
+        for (; nextCall < shot.calls.size() && shot.calls[nextCall].at <= game.engine.time.unscaledTime; ++nextCall) {
+            const Call& c = shot.calls[nextCall];
+            engine::Component* target = nullptr;
+            for (const auto& o : game.engine.world.objects())
+                if (!target && o->activeInHierarchy()) target = o->findComponent(c.type);
+            if (!target || !game.engine.types.call(*target, c.method))
+                std::cerr << shot.name << ": no " << c.type << "." << c.method << " to call\n";
+        }
+    });
+    fs::remove_all(options.dataDir);
+    return status == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: screenshots OUTDIR [NAME...]\n";
+        return 2;
+    }
+    const fs::path out = argv[1];
+    fs::create_directories(out);
+    const std::vector<std::string> wanted(argv + 2, argv + argc);
+    int failed = 0;
+    for (const Shot& shot : shots()) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), shot.name) == wanted.end()) continue;
+        try {
+            if (take(shot, out)) std::cout << (out / (shot.name + ".png")).string() << '\n';
+            else ++failed;
+        } catch (const std::exception& e) {
+            std::cerr << shot.name << ": " << e.what() << '\n';
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}
