@@ -32,6 +32,7 @@ bool isWebAddress(const std::string& url) {
 }  // namespace
 
 bool Platform::networkReachable() const {
+    if (reachable_) return reachable_();
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool up = false;

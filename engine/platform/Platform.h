@@ -30,12 +30,15 @@ public:
     // Whatever opens addresses (replaceable, so tests see the address instead of a browser).
     using Opener = std::function<bool(const std::string& url)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
+    // Whatever reports reachability instead of the network interfaces (tests go on and off line).
+    void setReachability(std::function<bool()> reachable) { reachable_ = std::move(reachable); }
 
 private:
     Engine& engine_;
     int sleepTimeout_ = 0;
     std::function<void(int)> applySleepTimeout_;
     Opener opener_;
+    std::function<bool()> reachable_;
 };
 
 }  // namespace engine
