@@ -98,6 +98,12 @@ public:
         if (!o) ADD_FAILURE() << "no object at " << path;
         return o && o->activeInHierarchy();
     }
+    // Whether the object at `path` is switched on itself (whatever its parents are).
+    bool on(const std::string& path) const {
+        GameObject* o = at(path);
+        if (!o) ADD_FAILURE() << "no object at " << path;
+        return o && o->activeSelf();
+    }
     std::string text(const std::string& path) const {
         GameObject* o = at(path);
         auto* t = o ? o->getComponent<ui::Text>() : nullptr;
