@@ -108,7 +108,10 @@ void UiSystem::applyKeys() {
     std::vector<std::string> clicked;  // handlers the key map clicked this frame
     for (const input::KeyAction& a : keyMap_.update(input_)) {
         switch (a.kind) {
-        case input::KeyAction::Kind::Press: pressControl(a.name, kKeyHolder); break;
+        case input::KeyAction::Kind::Press:
+            // Riding hides the focus ring; it shows again with the next focus key.
+            if (pressControl(a.name, kKeyHolder)) showFocus_ = false;
+            break;
         case input::KeyAction::Kind::Release: releaseControl(a.name, kKeyHolder); break;
         case input::KeyAction::Kind::Click:
             if (click(a.name, a.arg)) clicked.push_back(a.name);
@@ -172,18 +175,27 @@ bool UiSystem::focusAction(input::FocusAction action) {
 void UiSystem::keepFocusValid() {
     const std::vector<UiNode> reachable = reachableNodes(layout());
     const std::vector<const UiNode*> candidates = focusCandidates(reachable);
+    auto isCandidate = [&](const Button* b) -> const UiNode* {
+        for (const UiNode* n : candidates)
+            if (b && n->object->getComponent<Button>() == b) return n;
+        return nullptr;
+    };
     const Button* current = focused();
-    for (const UiNode* n : candidates)
-        if (n->object->getComponent<Button>() == current) {
-            focusAt_ = centre(n->rect);
-            return;
-        }
-    // The focused button went away. When only it went (a buy button gave way to a select button)
-    // the focus moves to the nearest button; when its whole panel went, to the new panel's first.
+    if (const UiNode* n = isCandidate(current)) {
+        focusAt_ = centre(n->rect);
+        return;
+    }
     const UiNode* to = candidates.empty() ? nullptr : candidates.front();
     const GameObject* gone = current ? &current->gameObject() : nullptr;
-    const Transform* parent = gone ? gone->transform().parent() : nullptr;
-    if (parent && parent->gameObject().activeInHierarchy()) {
+    if (gone && gone->activeInHierarchy()) {
+        // Still shown but covered by a modal panel: it gets the focus back when the panel closes.
+        covered_ = focused_;
+    } else if (const UiNode* back = isCandidate(covered_.lock().get())) {
+        to = back;
+        covered_.reset();
+    } else if (const Transform* parent = gone ? gone->transform().parent() : nullptr;
+               parent && parent->gameObject().activeInHierarchy()) {
+        // Only the button went (a buy button gave way to a select button): the nearest one.
         float best = std::numeric_limits<float>::max();
         for (const UiNode* n : candidates)
             if (const float d = glm::length(centre(n->rect) - focusAt_); d < best) {
@@ -227,6 +239,8 @@ void UiSystem::sceneLoaded() {
     keyMap_.reset();
     focusKeys_.reset();
     focused_.reset();
+    covered_.reset();
+    showFocus_ = false;
     pendingGui_.clear();
     drags_.clear();
 }

@@ -7,8 +7,9 @@
 // reached, click a handler's button); a key that did neither moves the focus (FocusKeys): arrows,
 // the d-pad and the stick move it, Tab steps on, Enter, Space and A click the focused button, Esc,
 // B and Start click the topmost reachable button marked `back`. The focus always rests on a
-// reachable button (the first of a panel that opens); its ring shows from the first focus key
-// until the pointer is used again, and the first move only shows it.
+// reachable button: the first of a panel that opens, the nearest when only the focused button went,
+// and the one it was on when a modal panel over it closes. Its ring shows from the first focus key
+// until the pointer, a driving key or a new scene takes over, and the first move only shows it.
 //
 // Frame order: in beforeFixedSteps the frame's pointer events reach the buttons and the key map
 // presses its buttons (add Input to the engine before this system, so its frame is latched first);
@@ -103,6 +104,7 @@ private:
     input::KeyMap keyMap_;
     input::FocusKeys focusKeys_;
     std::weak_ptr<Button> focused_;  // kept on a reachable button whenever there is one
+    std::weak_ptr<Button> covered_;  // focused when a modal panel opened over it
     glm::vec2 focusAt_{0};           // where it was last seen, window pixels
     bool showFocus_ = false;
     PointerRouter router_;
