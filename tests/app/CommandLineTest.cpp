@@ -100,6 +100,8 @@ TEST_F(CommandLine, BadInputGetsOneClearMessageAndAFailingExit) {
     for (const Case& c : {Case{"--frames 2 --input " + d() + "/input.txt", "input.txt:3: expected a verb"},
                           Case{"--frames 2 --scene Nowhere", "no such scene"},
                           Case{"--frames 2 --frame-dt 0", "--frame-dt"},
+                          Case{"--frames 2 --screenshot " + d() + "/x.png --size 1280x12", "expected WIDTHxHEIGHT"},
+                          Case{"--frames 2 --screenshot " + d() + "/x.png --size 1280*720", "expected WIDTHxHEIGHT"},
                           Case{"", "needs --seconds"}}) {
         const Result r = run("--headless --data-dir " + d() + " " + c.args);
         EXPECT_NE(r.code, 0) << c.args;

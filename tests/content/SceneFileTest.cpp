@@ -134,4 +134,29 @@ TEST_F(Scenes, IncludedObjectsTakeTheIncludersOverrides) {
     EXPECT_EQ(blue->transform().localPosition(), glm::vec3(0, 1, 0));
 }
 
+// A second kind of component, for what a scene keeps of an include.
+class Marker : public Component {
+    TILT_COMPONENT(Marker)
+};
+
+TEST_F(Scenes, AKeepListMakesTheObjectAndItsChildrenWithThoseTypesOnly) {
+    engine.types.add<Marker>();
+    write("bike.json", R"({ "name": "Bike", "components": [ { "type": "Probe", "other": "~/Body" }, { "type": "Marker" } ],
+      "children": [ { "name": "Body", "components": [ { "type": "Marker" }, { "type": "Probe" } ] } ] })");
+    const std::string path = write("scene.json", R"({ "format": 1, "objects": [
+      { "include": "bike.json", "name": "Show", "keep": ["Marker"] }, { "include": "bike.json", "name": "Ride" } ] })");
+    content::loadScene(engine.world, path);
+    for (const char* part : {"Show", "Show/Body"}) {
+        GameObject* o = engine.world.findPath(part);
+        ASSERT_NE(o, nullptr) << part;
+        EXPECT_EQ(o->components().size(), 1u) << part;
+        EXPECT_NE(o->getComponent<Marker>(), nullptr) << part;
+    }
+    EXPECT_NE(engine.world.findPath("Ride")->getComponent<Probe>(), nullptr) << "the other copy is whole";
+    EXPECT_NE(engine.world.findPath("Ride/Body")->getComponent<Probe>(), nullptr);
+
+    const std::string bad = write("bad.json", R"({ "format": 1, "objects": [ { "name": "A", "keep": "Marker" } ] })");
+    EXPECT_NE(errorOf(bad).find("expected a list of component type names"), std::string::npos);
+}
+
 }  // namespace
