@@ -96,6 +96,21 @@ TEST(Hud, PauseSwitchesTheBikeOffAtFullSpeedAndResumeSwitchesItOn) {
     EXPECT_TRUE(run.game->ui.pressControl("throttle", ui::UiSystem::kScriptHolder));
 }
 
+// After a respawn the ridden bike is the respawned one, not the scene's.
+TEST(Hud, PauseResumeAndCompletionActOnTheBikeBeingRidden) {
+    Level run(2);
+    GameObject& respawned = run.game->engine.world.create("Respawned");
+    run.frame();
+    game::LevelManager::instance->bikeInstance = respawned.ref();
+    ASSERT_TRUE(run.click("OnPauseClick"));
+    EXPECT_FALSE(respawned.activeSelf());
+    EXPECT_TRUE(run.shown("Bike"));
+    ASSERT_TRUE(run.click("OnResumeClick"));
+    EXPECT_TRUE(respawned.activeSelf());
+    run.hud().showCompletePanel();
+    EXPECT_FALSE(respawned.activeSelf());
+}
+
 TEST(Hud, RestartShowsTheLoadingScreenAndReloadsTheSameLevelAfterThreeSeconds) {
     Level run(5);
     run.markScene();
