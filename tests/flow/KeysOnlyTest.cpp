@@ -132,6 +132,37 @@ TEST_P(KeysOnly, EveryMenuIsReachedAndOperated) {
     EXPECT_TRUE(run.game->engine.quitRequested());
 }
 
+// The panels that end a level: the complete panel's next level, and the fail panel's try again.
+TEST_P(KeysOnly, TheEndOfALevelIsLeftByKeys) {
+    const Device& d = GetParam();
+    {
+        GameRun run("GamePlay", {{"levelNumber", 4}});
+        run.frame();
+        run.hud().showCompletePanel();
+        run.frame();
+        EXPECT_EQ(run.focused(), "Next");
+        run.tap(d.left);
+        run.tap(d.left);
+        EXPECT_EQ(run.focused(), "Home");
+        run.tap(d.right);
+        run.tap(d.right);
+        EXPECT_EQ(run.focused(), "Next");
+        run.tap(d.activate);
+        EXPECT_EQ(run.setting("levelNumber"), 5);
+        EXPECT_TRUE(run.shown("HUD/loadingPanel"));
+    }
+    {
+        GameRun run("GamePlay", {{"levelNumber", 4}});
+        run.frame();
+        run.at("HUD/LevelFailPanel")->setActive(true);
+        run.frame();
+        EXPECT_EQ(run.focused(), "Restart");
+        run.tap(d.activate);
+        EXPECT_TRUE(run.shown("HUD/loadingPanel"));
+        EXPECT_EQ(run.setting("levelNumber"), 4);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, KeysOnly, ::testing::Values(kKeyboard, kGamepad),
                          [](const auto& info) { return std::string(info.param.name); });
 
