@@ -1,6 +1,6 @@
 #include "app/Screenshot.h"
 
-#include <cstdio>
+#include <charconv>
 #include <iostream>
 #include <memory>
 
@@ -12,12 +12,18 @@
 namespace app {
 
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {
-    int w = 0, h = 0;
-    char x = 0;
-    std::size_t used = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%zn", &w, &x, &h, &used) != 3 || x != 'x' || used != text.size()) return {};
-    if (w < 16 || h < 16 || w > 8192 || h > 8192) return {};
-    return std::make_pair(w, h);
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return {};
+    auto number = [](const char* from, const char* to) -> std::optional<int> {
+        int v = 0;
+        const auto [end, error] = std::from_chars(from, to, v);
+        if (error != std::errc() || end != to || v < 16 || v > 8192) return {};
+        return v;
+    };
+    const auto w = number(text.data(), text.data() + x);
+    const auto h = number(text.data() + x + 1, text.data() + text.size());
+    if (!w || !h) return {};
+    return std::make_pair(*w, *h);
 }
 
 int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::function<void()>& eachFrame) {
