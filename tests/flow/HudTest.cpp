@@ -181,7 +181,9 @@ TEST(Hud, RestartAndNextAtOnceKeepTheTimeScale) {
         (run.hud().*c.leave)();
         run.frame();
         EXPECT_EQ(run.scene(), c.scene);
-        if (std::string(c.scene) == "GamePlay") EXPECT_TRUE(run.reloaded());
+        if (std::string(c.scene) == "GamePlay") {
+            EXPECT_TRUE(run.reloaded());
+        }
         EXPECT_EQ(run.game->engine.time.timeScale, 0.5f);
         EXPECT_EQ(run.setting("levelNumber"), 3);
     }
