@@ -16,6 +16,7 @@ std::size_t firstReachable(const std::vector<UiNode>& nodes);
 std::vector<UiNode> reachableNodes(const std::vector<UiNode>& nodes);
 
 // The buttons keys may focus among `reachable`: live, interactable and focusable, in drawing order.
+// The pointers point into `reachable`, which must outlive them.
 std::vector<const UiNode*> focusCandidates(const std::vector<UiNode>& reachable);
 
 enum class FocusMove { Up, Down, Left, Right, Next };

@@ -145,7 +145,8 @@ Button* UiSystem::focused() const { return focused_.lock().get(); }
 bool UiSystem::focusAction(input::FocusAction action) {
     using A = input::FocusAction;
     keepFocusValid();
-    const std::vector<const UiNode*> candidates = focusCandidates(reachableNodes(layout()));
+    const std::vector<UiNode> reachable = reachableNodes(layout());
+    const std::vector<const UiNode*> candidates = focusCandidates(reachable);
     if (action == A::Back) {
         for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
             if (Button* b = (*it)->object->getComponent<Button>(); b->back) {
