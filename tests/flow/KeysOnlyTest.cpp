@@ -16,6 +16,9 @@ const Device kKeyboard{"keyboard", "Up", "Down", "Left", "Right", "Return", "Esc
 const Device kGamepad{"gamepad", "pad:dpup", "pad:dpdown", "pad:dpleft", "pad:dpright", "pad:a", "pad:b", "pad:start",
                       "pad:righttrigger+"};
 
+// Names the device in test output.
+void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
+
 class KeysOnly : public ::testing::TestWithParam<Device> {};
 
 TEST_P(KeysOnly, EveryMenuIsReachedAndOperated) {

@@ -1,7 +1,10 @@
 // The main menu with its real scene: the stored defaults and the sound switch at start, the levels
 // opened by progress, the garage's carousel, prices and buying, the way to a level, the links and
 // the quit question.
+#include <cmath>
+
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "tests/flow/GameRun.h"
 
@@ -116,6 +119,29 @@ TEST(Menu, TheCarouselShowsOneBikeWithItsPriceAndWrapsBothWays) {
     run.click("play");
     EXPECT_EQ(run.bikeOnShow(), 0);
     EXPECT_EQ(run.menu().currentBike, 0);
+}
+
+// The garage's middle is the showroom's drag area: a drag there turns the view and presses nothing.
+TEST(Menu, ADragAcrossTheGarageTurnsTheShowroomAndPressesNoButton) {
+    const auto yawAfter = [](bool dragged) {
+        Menu run;
+        run.click("play");
+        if (dragged) {
+            input::ScriptEvent drag;
+            drag.verb = input::ScriptEvent::Verb::Drag;
+            drag.x = 640;
+            drag.y = 360;
+            drag.dx = 240;
+            run.game->ui.deliver(drag);
+        }
+        run.runFor(0.5);
+        EXPECT_TRUE(run.shown("UI/bikePanel"));
+        EXPECT_EQ(run.bikeOnShow(), 0);
+        EXPECT_FALSE(run.has("CurrentPlayer"));
+        return run.at("Showroom/Camera")->getComponent<game::RG_RotateAround>()->x;
+    };
+    const float still = yawAfter(false);
+    EXPECT_GT(std::abs(yawAfter(true) - still), 15) << "beyond the slow turn of its own";
 }
 
 TEST(Menu, CoinsEqualToThePriceBuyTheBikeOneLessShowsTheNoticeAndWritesNothing) {

@@ -31,7 +31,7 @@ struct Shot {
     std::string input;                    // scripted input, one event a line
     double at;                            // when it is taken
     std::vector<Call> calls = {};         // what no button of the screen does (a level finished)
-    int width = 960, height = 540;
+    int width = 1280, height = 720;
 };
 
 const std::vector<Shot>& shots() {
