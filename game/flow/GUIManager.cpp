@@ -126,7 +126,7 @@ void GUIManager::currentBikeStatus() {
         if (currentBike < 0 || currentBike >= static_cast<int>(bikes.size()))
             throw std::runtime_error("no bike " + std::to_string(currentBike) + " to show");
         setShown(bikes[static_cast<std::size_t>(currentBike)], "bike " + std::to_string(currentBike), true);
-        need(Text1, "Text1").text = std::to_string(_price());
+        showPrice();
         const bool owned = settings(engine()).getInt(keys::bikeOwned(currentBike)) == 1;
         setShown(selectBtn, "selectBtn", owned);
         setShown(purchaseBtn, "purchaseBtn", !owned);
