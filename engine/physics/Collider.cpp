@@ -40,6 +40,7 @@ void Collider::fields(FieldVisitor& v) {
     v.field("center", center_);
     v.field("friction", friction_);
     v.field("bounciness", bounciness_);
+    v.field("rollingFriction", rollingFriction_);
 }
 
 void Collider::onLive() {
@@ -71,6 +72,7 @@ void Collider::setCenter(const glm::vec3& c) {
 
 void Collider::setFriction(float f) { friction_ = std::clamp(f, 0.0f, 1.0f); }
 void Collider::setBounciness(float b) { bounciness_ = std::clamp(b, 0.0f, 1.0f); }
+void Collider::setRollingFriction(float lever) { rollingFriction_ = std::max(lever, 0.0f); }
 
 RigidBody* Collider::attachedRigidbody() const {
     if (rec_ && rec_->body) return rec_->body->body;

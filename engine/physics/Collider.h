@@ -39,6 +39,11 @@ public:
     void setFriction(float f);
     float bounciness() const { return bounciness_; }
     void setBounciness(float b);
+    // Rolling resistance (world units, ≥ 0, the two sides added): a collider rolling on another
+    // under a load N is held back by a torque of N times this, and stays at rest on a slope whose
+    // grade is below this over its radius. 0: rolls freely.
+    float rollingFriction() const { return rollingFriction_; }
+    void setRollingFriction(float lever);
 
     // The body this collider moves with, or null for a static collider.
     RigidBody* attachedRigidbody() const;
@@ -66,6 +71,7 @@ private:
     glm::vec3 center_{0.0f};
     float friction_ = 0.6f;
     float bounciness_ = 0;
+    float rollingFriction_ = 0;
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderRec* rec_ = nullptr;
     std::uint64_t serial_ = 0;  // creation order, given when first live

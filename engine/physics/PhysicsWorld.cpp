@@ -24,7 +24,7 @@ ColliderRec* leafOf(const btCollisionObjectWrapper* w) {
     return nullptr;
 }
 
-// Friction averaged, bounciness the larger of the two, per pair of colliders.
+// Friction averaged, bounciness the larger of the two, rolling resistance added, per pair of colliders.
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                   const btCollisionObjectWrapper* w1, int, int) {
     ColliderRec* a = leafOf(w0);
@@ -32,6 +32,8 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     if (a && b) {
         cp.m_combinedFriction = (a->collider->friction() + b->collider->friction()) * 0.5f;
         cp.m_combinedRestitution = std::max(a->collider->bounciness(), b->collider->bounciness());
+        cp.m_combinedRollingFriction = a->collider->rollingFriction() + b->collider->rollingFriction();
+        cp.m_combinedSpinningFriction = 0;
     }
     return false;
 }

@@ -544,8 +544,9 @@ void Impl::applyChanges() {
         for (Cell* c : list) updateCell(*c);
     }
     if (proxiesDirty) refreshProxies();
-    formJoints();
+    // Bodies moved by hand first: a joint takes its frames from where its bodies are now.
     readMovedBodies();
+    formJoints();
 }
 
 }  // namespace engine::physics_detail

@@ -121,6 +121,33 @@ TEST_F(Joints, AHingeHoldsTwoBodiesUnderLoadAndDestroyingItLetsThemPart) {
     EXPECT_LT(arm.transform().position().y, 8);  // falls free
 }
 
+// A bike template is copied and then put at the start line before it ever steps: its joints take
+// their frames from where the bodies are at that first step, not from where they were made.
+TEST_F(Joints, AnAssemblyMovedBeforeItsFirstStepHoldsItsJointsWhereItNowStands) {
+    GameObject& rig = object("Rig", {0, 0, 0});
+    GameObject& frame = object("Frame", {0, 0, 0}, &rig);
+    box(frame, {1, 0.2f, 0.2f});
+    body(frame, 2).setKinematic(true);
+    GameObject& arm = object("Arm", {1, 0, 0}, &rig);
+    box(arm, {1, 0.2f, 0.2f});
+    body(arm, 1);
+    auto& hinge = arm.addComponent<HingeJoint>();
+    hinge.setConnectedBody(frame.getComponent<RigidBody>());
+    hinge.setAnchor({-0.5f, 0, 0});
+    rig.transform().setPosition({40, 10, 0});
+    rig.transform().setRotation(fromEuler(0, 0, 30));
+    float lowest = 1e9f;
+    for (int i = 0; i < 50; ++i) {  // the arm swings down about its hinge
+        run();
+        lowest = std::min(lowest, arm.transform().position().y);
+    }
+    ASSERT_TRUE(hinge.formed());
+    const glm::vec3 onArm = arm.transform().transformPoint(hinge.anchor());
+    const glm::vec3 onFrame = frame.transform().transformPoint(hinge.connectedAnchor());
+    EXPECT_LT(glm::length(onArm - onFrame), 0.01f);
+    EXPECT_LT(lowest, 10) << "it swings down below its hinge";
+}
+
 TEST_F(Joints, HingeLimitsAndSpringHoldTheAngle) {
     GameObject& frame = object("Frame", {0, 10, 0});
     box(frame, {1, 0.2f, 0.2f});

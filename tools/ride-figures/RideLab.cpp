@@ -1,0 +1,255 @@
+#include "tools/ride-figures/RideLab.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "app/DataDir.h"
+#include "app/Registration.h"
+#include "engine/content/SceneFile.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/RigidBody.h"
+#include "game/bike/Motorcycle_Controller.h"
+#include "game/bike/WheelGroundContact.h"
+#include "game/flow/GUIController.h"
+
+namespace ridelab {
+
+using engine::GameObject;
+using engine::RigidBody;
+using game::GUIController;
+using game::Motorcycle_Controller;
+using Json = nlohmann::json;
+
+namespace {
+
+// The game-wide bike flags as a fresh game starts with them.
+void resetGameFlags() {
+    Motorcycle_Controller::instance.reset();
+    Motorcycle_Controller::crash = false;
+    Motorcycle_Controller::crashed = false;
+    Motorcycle_Controller::isControllable = true;
+    Motorcycle_Controller::score = 0;
+    GUIController::instance.reset();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot read the file");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void replaceOnce(std::string& text, const std::string& what, const std::string& with, const std::string& file) {
+    const auto at = text.find(what);
+    if (at == std::string::npos) throw std::runtime_error(file + " no longer holds " + what);
+    text.replace(at, what.size(), with);
+}
+
+Json vec(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+// A proving ground: a road of boxes 200 units long (as a level lays its track; one box thousands of
+// units long is less exact in Bullet) whose top passes through the origin, falling by `slope`
+// degrees toward +x, from 500 units behind the bike to 3500 ahead; the HUD; and the bike standing on
+// the road at the origin.
+std::string provingGround(const std::string& bikeFile, float slope) {
+    const glm::quat turn = engine::fromEuler(0, 0, -slope);
+    constexpr float kPiece = 200;
+    Json objects = Json::array();
+    for (float x = -500 + kPiece / 2; x < 3500; x += kPiece)
+        objects.push_back({{"name", "Road"},
+                           {"tag", "Ground"},
+                           {"position", vec(turn * glm::vec3(x, -1, 0))},
+                           {"rotation", vec({0, 0, -slope})},
+                           {"components", Json::array({{{"type", "BoxCollider"}, {"size", {kPiece, 2, 10}}, {"friction", 0.9}}})}});
+    objects.push_back({{"name", "HUD"}, {"components", Json::array({{{"type", "GUIController"}, {"Bike1", "Bike"}}})}});
+    objects.push_back({{"include", bikeFile},
+                       {"name", "Bike"},
+                       {"position", vec(turn * glm::vec3(0, 0.02f, 0))},
+                       {"rotation", vec({0, 0, -slope})}});
+    return Json{{"format", 1}, {"objects", objects}}.dump(1);
+}
+
+// The test track with this bike as its gameplay bike.
+std::string testTrack(const std::string& assets, const std::string& bikeFile) {
+    const std::string file = assets + "/scenes/TestTrack.json";
+    std::string text = readFile(file);
+    replaceOnce(text, "\"../bikes/Bike3.json\"", "\"" + bikeFile + "\"", file);
+    replaceOnce(text, "\"parts/", "\"" + assets + "/scenes/parts/", file);
+    return text;
+}
+
+void collectBodies(GameObject& o, std::vector<RigidBody*>& out) {
+    for (RigidBody* r : o.getComponents<RigidBody>()) out.push_back(r);
+    for (engine::Transform* c : o.transform().children()) collectBodies(c->gameObject(), out);
+}
+
+template <class T>
+void collect(GameObject& o, std::vector<T*>& out) {
+    for (T* c : o.getComponents<T>()) out.push_back(c);
+    for (engine::Transform* c : o.transform().children()) collect(c->gameObject(), out);
+}
+
+}  // namespace
+
+float jointGap(const engine::Joint& joint) {
+    const RigidBody* other = joint.connectedBody();
+    const glm::vec3 own = joint.transform().transformPoint(joint.anchor());
+    const glm::vec3 held = other ? other->transform().transformPoint(joint.connectedAnchor()) : joint.connectedAnchor();
+    if (const auto* target = dynamic_cast<const engine::TargetJoint*>(&joint)) {
+        const float limit = target->linearLimit();
+        if (limit <= 0) return 0;
+        const glm::quat axes = other ? other->transform().rotation() : glm::quat(1, 0, 0, 0);
+        const glm::vec3 offset = glm::inverse(axes) * (own - held);
+        return glm::length(offset - glm::clamp(offset, glm::vec3(-limit), glm::vec3(limit)));
+    }
+    return glm::length(own - held);
+}
+
+std::string RideLab::defaultAssetsDir() { return app::assetsDir(); }
+
+RideLab::RideLab(int bikeNumber, Ground ground, const std::string& assets) {
+    if (bikeNumber < 1 || bikeNumber > 5) throw std::invalid_argument("bike number " + std::to_string(bikeNumber) + ": expected 1 to 5");
+    resetGameFlags();
+    engine.log.openFile("/dev/null");
+    engine.addSystem(input);
+    engine.addSystem(ui);
+    engine.addSystem(store);
+    store.openInMemory();
+    app::registerTypes(engine);
+    engine.time.fixedDeltaTime = 0.02f;
+
+    const std::string bikeFile = std::filesystem::absolute(assets + "/bikes/Bike" + std::to_string(bikeNumber) + ".json").string();
+    const std::string text = ground.kind == Ground::Kind::TestTrack
+                                 ? testTrack(std::filesystem::absolute(assets).string(), bikeFile)
+                                 : provingGround(bikeFile, ground.kind == Ground::Kind::Slope ? ground.slopeDegrees : 0);
+    scenePath_ = (std::filesystem::temp_directory_path() /
+                  ("ride-lab-" + std::to_string(::getpid()) + "-" + std::to_string(bikeNumber) + ".json"))
+                     .string();
+    std::ofstream(scenePath_) << text;
+    engine::content::loadScene(engine.world, scenePath_);
+    std::filesystem::remove(scenePath_);
+    GameObject* o = engine.world.find("Bike");
+    bike_ = o ? o->getComponent<Motorcycle_Controller>() : nullptr;
+    if (!bike_) throw std::runtime_error("the proving ground has no gameplay bike \"Bike\"");
+}
+
+RideLab::~RideLab() {
+    engine.world.clear();
+    resetGameFlags();
+}
+
+GUIController& RideLab::hud() const {
+    if (!GUIController::instance) throw std::runtime_error("the proving ground has no HUD");
+    return *GUIController::instance;
+}
+
+RigidBody& RideLab::body() const { return *bike_->body; }
+
+void RideLab::frame() {
+    if (script_) script_->deliverDue(engine.time.unscaledTime, ui);
+    engine.frame(kFrame);
+}
+
+void RideLab::run(double seconds, const std::function<bool()>& each) {
+    const double end = engine.time.time + seconds;
+    while (engine.time.time < end - 1e-9) {
+        frame();
+        if (each && !each()) return;
+    }
+}
+
+void RideLab::play(const std::string& scriptFile) { script_.emplace(engine::input::loadScript(scriptFile)); }
+
+void RideLab::placeInAir(float height, float tiltDegrees) {
+    engine::Transform& root = bike_->transform();
+    root.setLocalRotation(engine::fromEuler(0, 0, tiltDegrees));
+    float lowest = 1e9f;
+    for (RigidBody* wheel : {bike_->frontWheel.get(), bike_->rearWheel.get()}) {
+        const auto* sphere = wheel->gameObject().getComponent<engine::SphereCollider>();
+        const float r = sphere ? sphere->radius() : 0;
+        lowest = std::min(lowest, wheel->transform().position().y - r);
+    }
+    const glm::vec3 p = root.localPosition();
+    root.setLocalPosition({p.x, p.y + height - lowest, p.z});
+}
+
+void RideLab::setVelocity(const glm::vec3& v) {
+    for (RigidBody* r : bodies()) r->setVelocity(v);
+}
+
+float RideLab::tilt() const {
+    const float t = bike_->tilt();
+    return t > 180 ? t - 360 : t;
+}
+
+float RideLab::speed() const { return body().velocity().x; }
+
+std::vector<RigidBody*> RideLab::bodies() const {
+    std::vector<RigidBody*> out;
+    collectBodies(bike_->gameObject(), out);
+    return out;
+}
+
+std::vector<RigidBody*> RideLab::bikeParts() const {
+    std::vector<RigidBody*> out;
+    for (auto* part : {&bike_->body, &bike_->frontFork, &bike_->rearFork, &bike_->frontWheel, &bike_->rearWheel})
+        if (*part) out.push_back(part->get());
+    return out;
+}
+
+std::vector<JointGap> RideLab::riderJointGaps() const {
+    std::vector<JointGap> out;
+    engine::Transform* rider = bike_->transform().find("Rider");
+    if (!rider) return out;
+    std::vector<engine::Joint*> joints;
+    collect(rider->gameObject(), joints);
+    for (engine::Joint* j : joints) {
+        if (!j->formed()) continue;
+        const RigidBody* other = j->connectedBody();
+        const std::string to = !other ? "world" : other == bike_->body.get() ? "bike" : other->gameObject().name();
+        out.push_back({j->gameObject().name() + "/" + to, jointGap(*j)});
+    }
+    return out;
+}
+
+float RideLab::wheelDepth() const {
+    float deepest = 0;
+    for (RigidBody* wheel : {bike_->frontWheel.get(), bike_->rearWheel.get()}) {
+        const auto* sphere = wheel->gameObject().getComponent<engine::SphereCollider>();
+        const float r = sphere ? sphere->radius() : 0;
+        deepest = std::max(deepest, r - wheel->position().y);
+    }
+    return deepest;
+}
+
+float RideLab::riderClearance() const {
+    float lowest = 1e9f;
+    engine::Transform* rider = bike_->transform().find("Rider");
+    if (!rider) return lowest;
+    std::vector<engine::Collider*> colliders;
+    collect(rider->gameObject(), colliders);
+    for (engine::Collider* c : colliders)
+        if (!c->isTrigger()) lowest = std::min(lowest, c->bounds().min.y);
+    return lowest;
+}
+
+bool RideLab::wheelTouching() const {
+    for (RigidBody* wheel : {bike_->frontWheel.get(), bike_->rearWheel.get()}) {
+        auto* contact = wheel->gameObject().getComponent<game::WheelGroundContact>();
+        if (contact && contact->touching()) return true;
+    }
+    return false;
+}
+
+}  // namespace ridelab
