@@ -161,6 +161,7 @@ void Motorcycle_Controller::crashTransition() {
         joint->setEnabled(false);
         engine().world.destroy(*joint);
     }
+    if (exhaust) exhaust->stop();  // a dead engine does not smoke
     engine::PhysicsWorld::of(engine()).ignoreLayerCollision("Motorcycle", "Ragdoll", false);
     if (!is2D) {
         for (auto* part : {&body, &frontFork, &frontWheel, &rearFork, &rearWheel})

@@ -265,6 +265,21 @@ TEST_F(ControlState, EachFrameAndStepWriteTheirDiagnosticLinesInOrder) {
     }
 }
 
+TEST_F(ControlState, ADeadEngineStopsSmokingInTheFrameOfTheCrash) {
+    auto& exhaust = w.engine.world.create("Exhaust", &body->gameObject()).addComponent<render::ParticleEmitter>();
+    exhaust.playOnAwake = false;
+    bike->exhaust = Ref<render::ParticleEmitter>(exhaust.gameObject().getComponentShared<render::ParticleEmitter>());
+    hud->throttleEvent(true);
+    w.engine.frame(BikeWorld::kFrame);
+    ASSERT_TRUE(exhaust.isPlaying()) << "smokes on the throttle";
+    Motorcycle_Controller::crash = true;
+    w.engine.frame(BikeWorld::kFrame);
+    ASSERT_TRUE(Motorcycle_Controller::crashed);
+    EXPECT_FALSE(exhaust.isPlaying()) << "the throttle is still held, but the wreck's engine is dead";
+    w.engine.frame(BikeWorld::kFrame);
+    EXPECT_FALSE(exhaust.isPlaying());
+}
+
 TEST_F(ControlState, CrashOfA2DBikeKeepsItsLocks) {
     bike->is2D = true;
     Motorcycle_Controller::crash = true;
