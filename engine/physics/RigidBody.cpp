@@ -20,6 +20,7 @@ void RigidBody::fields(FieldVisitor& v) {
     v.field("constraints", constraints_);
     v.field("maxAngularVelocity", maxAngularVelocity_);
     v.field("interpolate", interpolate_);
+    v.field("continuousCollision", continuousCollision_);
     v.field("automaticCenterOfMass", automaticCenterOfMass_);
     v.field("centerOfMass", centerOfMass_);
     v.field("inertiaTensor", inertia_);
@@ -83,6 +84,11 @@ void RigidBody::setFreezeRotation(bool on) {
 }
 
 void RigidBody::setMaxAngularVelocity(float w) { maxAngularVelocity_ = std::max(w, 0.0f); }
+void RigidBody::setContinuousCollision(bool on) {
+    if (continuousCollision_ == on) return;
+    continuousCollision_ = on;
+    changed();
+}
 
 glm::vec3 RigidBody::velocity() const { return rec_ ? toGlm(rec_->rb->getLinearVelocity()) : glm::vec3(0.0f); }
 

@@ -53,6 +53,11 @@ public:
     // with the step, which is how a kinematic body moves smoothly too.
     bool interpolate() const { return interpolate_; }
     void setInterpolate(bool on) { interpolate_ = on; }
+    // Swept each step that it moves further than half its thickness: stopped where it would meet
+    // a solid collider instead of passing through or sinking deep into it (for fast, small
+    // bodies such as wheels). Off by default.
+    bool continuousCollision() const { return continuousCollision_; }
+    void setContinuousCollision(bool on);
 
     // World units per second; radians per second about each world axis.
     glm::vec3 velocity() const;
@@ -104,6 +109,7 @@ private:
     int constraints_ = Lock::None;
     float maxAngularVelocity_ = 7;
     bool interpolate_ = false;
+    bool continuousCollision_ = false;
     bool automaticCenterOfMass_ = true;
     glm::vec3 centerOfMass_{0.0f};  // local, used when automaticCenterOfMass_ is off
     glm::vec3 inertia_{0.0f};       // zero components: from the colliders

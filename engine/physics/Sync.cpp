@@ -392,6 +392,18 @@ void Impl::applyProps(BodyRec& b) {
     b.rb->setAngularFactor(btVector3(k & Lock::RotationX ? 0 : 1, k & Lock::RotationY ? 0 : 1, k & Lock::RotationZ ? 0 : 1));
     b.rb->updateInertiaTensor();
     b.rb->setActivationState(DISABLE_DEACTIVATION);
+    // Continuous collision: Bullet sweeps the largest sphere inside the body's bounds along each
+    // step longer than half its thickness, and stops the body at the first solid that sphere meets
+    // (exact for a sphere: a wheel).
+    float thickness = 0;
+    if (r.continuousCollision_ && !kinematic) {
+        btVector3 lo, hi;
+        b.rb->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        thickness = std::min({half.x(), half.y(), half.z()});
+    }
+    b.rb->setCcdMotionThreshold(thickness * 0.5f);
+    b.rb->setCcdSweptSphereRadius(thickness);
     b.kinematicApplied = kinematic;
     b.propsDirty = false;
     // A hinge between bodies held in the plane is a lighter constraint than a free one: joints
