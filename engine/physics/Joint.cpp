@@ -66,6 +66,8 @@ void Joint::setAutoConfigureConnectedAnchor(bool on) {
 
 void Joint::setProjectionDistance(float distance) { projectionDistance_ = std::max(distance, 0.0f); }
 
+float Joint::gap() const { return rec_ && world_ ? world_->impl().jointGap(*rec_) : 0.0f; }
+
 btTypedConstraint* Joint::build(btRigidBody& a, btRigidBody& b, const btTransform& inA, const btTransform& inB) const {
     auto* c = new btGeneric6DofSpring2Constraint(a, b, inA, inB);
     configure(*c);
@@ -226,6 +228,11 @@ void TargetJoint::setLinearLimit(float limit) {
 void TargetJoint::setLockRotation(bool on) {
     lockRotation_ = on;
     if (auto* c = sixAxis(rec())) configure(*c);
+}
+
+glm::vec3 TargetJoint::allowedOffset(const glm::vec3& offset) const {
+    if (linearLimit_ <= 0) return offset;  // unbounded
+    return glm::clamp(offset, glm::vec3(-linearLimit_), glm::vec3(linearLimit_));
 }
 
 glm::quat TargetJoint::frameRotation() const {

@@ -44,6 +44,10 @@ public:
     void setProjectionDistance(float distance);
     // The joint is formed in the simulation now.
     bool formed() const { return rec_ != nullptr; }
+    // How far the joint is open beyond what it allows (world units): for a hinge the distance
+    // between its anchors, for a target joint how far its anchor is outside its limits. 0 while
+    // it is not formed.
+    float gap() const;
     physics_detail::JointRec* rec() const { return rec_; }
 
 protected:
@@ -58,6 +62,9 @@ protected:
                                      const btTransform& inB) const;
     // Limits, springs and drives of the six-axis constraint behind the joint.
     virtual void configure(btGeneric6DofSpring2Constraint& c) const = 0;
+    // The nearest offset the joint allows to `offset`, this anchor's offset from the connected one
+    // in the connected body's axes: none for a hinge (the anchors meet).
+    virtual glm::vec3 allowedOffset(const glm::vec3& offset) const { return glm::vec3(0.0f); }
 
     Ref<RigidBody> connectedBody_;
     glm::vec3 anchor_{0.0f};
@@ -134,6 +141,7 @@ public:
 protected:
     glm::quat frameRotation() const override;
     void configure(btGeneric6DofSpring2Constraint& c) const override;
+    glm::vec3 allowedOffset(const glm::vec3& offset) const override;
 
 private:
     glm::vec3 targetPosition_{0.0f};

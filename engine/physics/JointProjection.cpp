@@ -1,9 +1,18 @@
-// Joint projection, after each step: a joint whose anchors came further apart than its
-// projectionDistance moves its own body so they meet, and takes away the anchors' speed apart so
-// the next step does not carry the body off again. Joints hanging from a body that another
-// projection moves go after that one, so a chain is straightened from its held end.
+// Joint projection, after each step: joints whose anchors came further apart than their
+// projectionDistance are closed by moving and turning the bodies they hold, and the anchors' speed
+// apart is taken away so the next step does not carry them off again.
+//
+// A body is moved only by the joints that sit on it (the joints it "hangs by"); the body on the
+// other side of a joint stays put unless joints of its own move it too. So a rider's hands, hung
+// on a bike's frame, are moved onto the frame and the frame stays where the game put it, while a
+// chain or loop of projected joints (upper arm, lower arm, hand on the bars) shares each correction
+// between its two bodies by their mass and inertia. The corrections are repeated, held end first,
+// until every projected joint is within its distance (a loop needs a few passes; a chain hanging
+// from a held end one).
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
@@ -13,60 +22,183 @@ namespace engine::physics_detail {
 
 namespace {
 
+constexpr int kMaxPasses = 32;
+
 bool projects(const JointRec& j) { return j.joint->projectionDistance() > 0 && !j.own->kinematicApplied; }
 
-// Hops from the joint's connected body to a body that no projection moves.
-int rankOf(const JointRec& j, const std::unordered_map<const BodyRec*, const JointRec*>& movedBy, int limit) {
-    int rank = 0;
-    for (const JointRec* at = &j; at->connected && rank < limit; ++rank) {
-        const auto it = movedBy.find(at->connected);
-        if (it == movedBy.end()) break;
-        at = it->second;
+// One side of a joint as the projection sees it: where its anchor is, how fast it goes, and how
+// hard it is to move (not at all when held).
+struct Side {
+    btRigidBody* rb = nullptr;  // null: the world
+    bool movable = false;
+    btVector3 r{0, 0, 0};       // from the centre of mass to the anchor
+    btVector3 anchor{0, 0, 0};
+
+    // How the anchor gives to a push at it: its displacement is give() · push (moving and turning,
+    // as the body's locks allow).
+    btMatrix3x3 give() const {
+        btMatrix3x3 k(0, 0, 0, 0, 0, 0, 0, 0, 0);
+        if (!movable) return k;
+        const btVector3 lf = rb->getLinearFactor() * rb->getInvMass();
+        const btVector3 af = rb->getAngularFactor();
+        const btMatrix3x3 turn = btMatrix3x3(af.x(), 0, 0, 0, af.y(), 0, 0, 0, af.z()) * rb->getInvInertiaTensorWorld();
+        const btMatrix3x3 cross(0, -r.z(), r.y(), r.z(), 0, -r.x(), -r.y(), r.x(), 0);
+        k = btMatrix3x3(lf.x(), 0, 0, 0, lf.y(), 0, 0, 0, lf.z()) - cross * turn * cross;
+        return k;
     }
-    return rank;
+    // Moves and turns the body by a positional push `p` at the anchor.
+    void shift(const btVector3& p) const {
+        if (!movable) return;
+        btTransform pose = rb->getWorldTransform();
+        pose.setOrigin(pose.getOrigin() + p * rb->getInvMass() * rb->getLinearFactor());
+        const btVector3 turn = (rb->getInvInertiaTensorWorld() * r.cross(p)) * rb->getAngularFactor();
+        if (!turn.fuzzyZero()) {
+            btQuaternion q = pose.getRotation();
+            q += (btQuaternion(turn.x(), turn.y(), turn.z(), 0) * q) * btScalar(0.5);
+            pose.setRotation(q.normalized());
+        }
+        rb->setWorldTransform(pose);
+        rb->setInterpolationWorldTransform(pose);
+    }
+    btVector3 velocity() const { return rb ? rb->getLinearVelocity() + rb->getAngularVelocity().cross(r) : btVector3(0, 0, 0); }
+    void push(const btVector3& impulse) const {
+        if (!movable) return;
+        rb->setLinearVelocity(rb->getLinearVelocity() + impulse * rb->getInvMass() * rb->getLinearFactor());
+        rb->setAngularVelocity(rb->getAngularVelocity() +
+                               (rb->getInvInertiaTensorWorld() * r.cross(impulse)) * rb->getAngularFactor());
+    }
+};
+
+Side sideOf(BodyRec* body, const btVector3& pivot, bool movable) {
+    Side s;
+    if (!body) {
+        s.anchor = pivot;  // the world: the pivot is where the anchor is held
+        return s;
+    }
+    const btTransform& pose = body->rb->getWorldTransform();
+    s.rb = body->rb.get();
+    s.movable = movable;
+    s.r = pose.getBasis() * pivot;
+    s.anchor = pose.getOrigin() + s.r;
+    return s;
 }
 
-void project(JointRec& j) {
-    btRigidBody& own = *j.own->rb;
-    btTransform pose = own.getWorldTransform();
-    const btVector3 ro = pose.getBasis() * j.pivotOwn;
-    btVector3 target = j.pivotConnected;
-    btVector3 rc(0, 0, 0);
-    btVector3 anchorSpeed(0, 0, 0);
-    if (j.connected) {
-        const btRigidBody& other = *j.connected->rb;
-        rc = other.getWorldTransform().getBasis() * j.pivotConnected;
-        target = other.getWorldTransform().getOrigin() + rc;
-        anchorSpeed = other.getLinearVelocity() + other.getAngularVelocity().cross(rc);
+// Closes joint `j` if it is open further than `within`; the direction it was open in, or zero.
+btVector3 close(const JointRec& j, const Side& own, const Side& held, float within);
+
+// How far the joint's anchor on its own body is from where the joint allows it, as the move
+// that would put it there (world units).
+btVector3 errorOf(const JointRec& j, const Side& own, const Side& held) {
+    const btVector3 apart = own.anchor - held.anchor;
+    const btMatrix3x3 axes = j.connected ? j.connected->rb->getWorldTransform().getBasis() : btMatrix3x3::getIdentity();
+    const glm::vec3 local = toGlm(axes.transpose() * apart);
+    return axes * toBt(Impl::allowedOffset(*j.joint, local) - local);
+}
+
+// The push that moves the anchors of `own` and `held` apart by `want` (the least one, along the
+// directions in which they can move at all).
+btVector3 pushFor(const Side& own, const Side& held, const btVector3& want) {
+    btMatrix3x3 k = own.give() + held.give();
+    btVector3 w = want;
+    for (int i = 0; i < 3; ++i) {
+        if (k[i][i] > 1e-6f) continue;  // locked both sides: nothing moves that way
+        for (int c = 0; c < 3; ++c) k[i][c] = k[c][i] = 0;
+        k[i][i] = 1;
+        w[i] = 0;
     }
-    const btVector3 apart = (target - (pose.getOrigin() + ro)) * own.getLinearFactor();
-    if (apart.length() <= j.joint->projectionDistance()) return;
-    pose.setOrigin(pose.getOrigin() + apart);
-    own.setWorldTransform(pose);
-    own.setInterpolationWorldTransform(pose);
-    const btVector3 ownAnchorSpeed = own.getLinearVelocity() + own.getAngularVelocity().cross(ro);
-    const btVector3 dir = apart.normalized();
-    const btScalar opening = (anchorSpeed - ownAnchorSpeed).dot(dir);  // how fast the gap was growing
-    own.setLinearVelocity(own.getLinearVelocity() + dir * opening * own.getLinearFactor());
+    if (std::abs(k.determinant()) < 1e-12f) return btVector3(0, 0, 0);
+    return k.inverse() * w;
+}
+
+btVector3 close(const JointRec& j, const Side& own, const Side& held, float within) {
+    const btVector3 error = errorOf(j, own, held);
+    const btScalar length = error.length();
+    if (length <= within) return btVector3(0, 0, 0);
+    const btVector3 p = pushFor(own, held, error);
+    if (p.isZero()) return btVector3(0, 0, 0);
+    own.shift(p);
+    held.shift(-p);
+    return error / length;
 }
 
 }  // namespace
 
+glm::vec3 Impl::allowedOffset(const Joint& j, const glm::vec3& offset) { return j.allowedOffset(offset); }
+
+float Impl::jointGap(const JointRec& j) const {
+    const Side own = sideOf(j.own, j.pivotOwn, false);
+    const Side held = sideOf(j.connected, j.pivotConnected, false);
+    return errorOf(j, own, held).length();
+}
+
 void Impl::projectJoints() {
     std::vector<JointRec*> list;
+    std::unordered_set<const BodyRec*> movable;
     std::unordered_map<const BodyRec*, const JointRec*> movedBy;
     for (auto& j : joints) {
         if (!projects(*j)) continue;
         list.push_back(j.get());
+        movable.insert(j->own);
         movedBy.emplace(j->own, j.get());
     }
     if (list.empty()) return;
+
+    // Held end first: the number of hops from a joint to a body that no projection moves.
     const int limit = static_cast<int>(list.size());
     std::vector<std::pair<int, JointRec*>> ordered;
     ordered.reserve(list.size());
-    for (JointRec* j : list) ordered.emplace_back(rankOf(*j, movedBy, limit), j);
+    for (JointRec* j : list) {
+        int rank = 0;
+        for (const JointRec* at = j; at->connected && rank < limit; ++rank) {
+            const auto it = movedBy.find(at->connected);
+            if (it == movedBy.end()) break;
+            at = it->second;
+        }
+        ordered.emplace_back(rank, j);
+    }
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [rank, j] : ordered) project(*j);
+
+    auto sides = [&](const JointRec& j, bool shared) {
+        return std::pair{sideOf(j.own, j.pivotOwn, true),
+                         sideOf(j.connected, j.pivotConnected, shared && j.connected && movable.count(j.connected))};
+    };
+    // Positions: each joint open too far is closed, its two bodies sharing the move, and kept closed
+    // while the others are closed in turn, until none moves; should some still be open past their
+    // distance, once more from the held end with each body moved onto the one it hangs from, which
+    // straightens every chain exactly (and leaves a loop's last joint as it is).
+    std::vector<btVector3> line(ordered.size(), btVector3(0, 0, 0));  // the way each joint was open
+    auto closeAll = [&](bool shared) {
+        bool any = false;
+        for (std::size_t i = 0; i < ordered.size(); ++i) {
+            const JointRec& j = *ordered[i].second;
+            if (!shared && movedBy.at(j.own) != &j) continue;  // closes a loop: left to the shared passes
+            const auto [own, held] = sides(j, shared);
+            // Once closed, a joint is kept closed (to a tenth of its distance) while the others are.
+            const float within = j.joint->projectionDistance() * (line[i].isZero() ? 1.0f : 0.1f);
+            const btVector3 n = close(j, own, held, within);
+            if (n.isZero()) continue;
+            if (line[i].isZero()) line[i] = n;
+            any = true;
+        }
+        return any;
+    };
+    int pass = 0;
+    while (pass < kMaxPasses && closeAll(true)) ++pass;
+    const bool outside = std::any_of(ordered.begin(), ordered.end(), [&](const auto& o) {
+        return jointGap(*o.second) > o.second->joint->projectionDistance();
+    });
+    if (outside) closeAll(false);
+    // Speeds: the anchors of every joint closed above stop moving apart along the way it was open.
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        if (line[i].isZero()) continue;
+        const JointRec& j = *ordered[i].second;
+        const auto [own, held] = sides(j, true);
+        const btVector3& n = line[i];
+        const btVector3 rel = held.velocity() - own.velocity();
+        const btVector3 impulse = pushFor(own, held, n * rel.dot(n));
+        own.push(impulse);
+        held.push(-impulse);
+    }
 }
 
 }  // namespace engine::physics_detail

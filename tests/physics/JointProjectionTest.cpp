@@ -1,5 +1,6 @@
 // Joint projection: after a step, a joint whose anchors came apart by more than its
-// projectionDistance has its own body moved so they meet again.
+// projectionDistance is closed by moving the bodies it holds, chains from their held end and loops
+// all round.
 #include <glm/geometric.hpp>
 
 #include "engine/core/Math.h"
@@ -110,6 +111,81 @@ TEST_F(PhysicsTest, AProjectedChainIsStraightenedFromItsHeldEnd) {
         }
     }
     EXPECT_LE(worst, 0.0021f);
+}
+
+// A rider's arm as a loop: the torso on the frame, the upper arm on the torso, the lower arm on the
+// upper arm and its hand on the bars of the frame. The frame is turned by hand, 6° a step; every
+// joint of the loop is projected, and none opens past its distance (hanging the hand alone on the
+// frame leaves the elbow to open instead).
+TEST_F(PhysicsTest, AProjectedLoopHoldsEveryJointWhileTheFrameIsTurnedByHand) {
+    for (bool wholeLoop : {false, true}) {
+        engine.world.clear();
+        GameObject& f = object("Frame", {0, 3, 0});
+        box(f, {1.2f, 0.3f, 0.3f});
+        RigidBody& frame = body(f, 2);
+        frame.setConstraints(Lock::Plane);
+        auto link = [&](const char* name, glm::vec3 at, glm::vec3 size, float mass) -> GameObject& {
+            GameObject& o = object(name, at);
+            box(o, size);
+            body(o, mass).setConstraints(Lock::Plane);
+            return o;
+        };
+        auto hinge = [&](GameObject& on, RigidBody& to, glm::vec3 anchor, bool projected) -> HingeJoint& {
+            auto& j = on.addComponent<HingeJoint>();
+            j.setConnectedBody(&to);
+            j.setAnchor(anchor);
+            j.setProjectionDistance(projected ? 0.005f : 0);
+            return j;
+        };
+        GameObject& torso = link("Torso", {-0.2f, 3.55f, 0}, {0.2f, 0.5f, 0.2f}, 0.5f);
+        GameObject& upper = link("UpperArm", {0.05f, 3.7f, 0}, {0.3f, 0.06f, 0.06f}, 0.12f);
+        GameObject& lower = link("LowerArm", {0.35f, 3.45f, 0}, {0.06f, 0.4f, 0.06f}, 0.1f);
+        const std::vector<HingeJoint*> joints{
+            &hinge(torso, frame, {0, -0.25f, 0}, wholeLoop),
+            &hinge(upper, *torso.getComponent<RigidBody>(), {-0.15f, 0, 0}, wholeLoop),
+            &hinge(lower, *upper.getComponent<RigidBody>(), {0, 0.2f, 0}, wholeLoop),
+            &hinge(lower, frame, {0, -0.2f, 0}, true)};  // the hand on the bars
+        float worst = 0;
+        for (int i = 0; i < 100; ++i) {
+            frame.setRotation(fromEuler(0, 0, 6.0f * static_cast<float>(i)));
+            run();
+            for (HingeJoint* j : joints) worst = std::max(worst, j->gap());
+        }
+        for (HingeJoint* j : joints) ASSERT_TRUE(j->formed());
+        if (wholeLoop) EXPECT_LE(worst, 0.0051f);
+        else EXPECT_GE(worst, 0.02f) << "with only the hand held, the rest of the loop trails";
+    }
+}
+
+// A target joint is open only outside its limits: held within them by projection, and its gap is
+// how far its anchor is outside the box.
+TEST_F(PhysicsTest, ATargetJointIsProjectedBackToTheEdgeOfItsLimits) {
+    GameObject& f = object("Frame", {0, 3, 0});
+    box(f, {1, 0.3f, 0.3f});
+    RigidBody& frame = body(f, 2);
+    frame.setKinematic(true);
+    GameObject& p = object("Pelvis", {0, 3.5f, 0});
+    box(p, {0.2f, 0.14f, 0.14f});
+    RigidBody& pelvis = body(p, 0.35f);
+    pelvis.setConstraints(Lock::Plane);
+    auto& hips = p.addComponent<TargetJoint>();
+    hips.setConnectedBody(&frame);
+    hips.setDrive(0, 0);
+    hips.setLinearLimit(0.03f);
+    run();
+    ASSERT_TRUE(hips.formed());
+    pelvis.setPosition({0.05f, 3.46f, 0});  // 2 cm and 1 cm outside the limits
+    physics.sync();
+    EXPECT_NEAR(hips.gap(), std::sqrt(0.02f * 0.02f + 0.01f * 0.01f), 1e-4f);
+    hips.setProjectionDistance(0.001f);
+    float worst = 0;
+    for (int i = 0; i < 50; ++i) {
+        frame.transform().setPosition({0.02f * static_cast<float>(i), 3 + 0.01f * static_cast<float>(i % 7), 0});
+        pelvis.addForce({0, -100, 0});
+        run();
+        worst = std::max(worst, hips.gap());
+    }
+    EXPECT_LE(worst, 0.0011f);
 }
 
 TEST_F(PhysicsTest, TheProjectionDistanceIsCopiedWithItsObjectAndNeverNegative) {

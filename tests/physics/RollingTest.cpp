@@ -57,7 +57,9 @@ TEST_P(BallOnASlope, RollsDownOnlyWhenGravityOutweighsTheRollingFriction) {
     const float expected = pull > 0 ? kG * pull / 1.4f * 2.0f : 0.0f;
     const float free = kG * std::sin(a) / 1.4f * 2.0f;
     EXPECT_NEAR(v - v0, expected, 0.001f + 0.1f * (free - expected)) << "speed gained in 2 s";
-    if (pull <= 0) EXPECT_LT(std::abs(v), 0.001f) << "a ball held by its rolling friction stays put";
+    if (pull <= 0) {
+        EXPECT_LT(std::abs(v), 0.001f) << "a ball held by its rolling friction stays put";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -102,20 +102,6 @@ void collect(GameObject& o, std::vector<T*>& out) {
 
 }  // namespace
 
-float jointGap(const engine::Joint& joint) {
-    const RigidBody* other = joint.connectedBody();
-    const glm::vec3 own = joint.transform().transformPoint(joint.anchor());
-    const glm::vec3 held = other ? other->transform().transformPoint(joint.connectedAnchor()) : joint.connectedAnchor();
-    if (const auto* target = dynamic_cast<const engine::TargetJoint*>(&joint)) {
-        const float limit = target->linearLimit();
-        if (limit <= 0) return 0;
-        const glm::quat axes = other ? other->transform().rotation() : glm::quat(1, 0, 0, 0);
-        const glm::vec3 offset = glm::inverse(axes) * (own - held);
-        return glm::length(offset - glm::clamp(offset, glm::vec3(-limit), glm::vec3(limit)));
-    }
-    return glm::length(own - held);
-}
-
 std::string RideLab::defaultAssetsDir() { return app::assetsDir(); }
 
 RideLab::RideLab(int bikeNumber, Ground ground, const std::string& assets) {
@@ -218,7 +204,7 @@ std::vector<JointGap> RideLab::riderJointGaps() const {
         if (!j->formed()) continue;
         const RigidBody* other = j->connectedBody();
         const std::string to = !other ? "world" : other == bike_->body.get() ? "bike" : other->gameObject().name();
-        out.push_back({j->gameObject().name() + "/" + to, jointGap(*j)});
+        out.push_back({j->gameObject().name() + "/" + to, j->gap()});
     }
     return out;
 }

@@ -97,8 +97,4 @@ private:
     std::string scenePath_;
 };
 
-// How far `joint` is open: for a hinge the distance between its two anchors; for a target joint
-// how far its anchor is outside the joint's limits (0 for an unlimited one).
-float jointGap(const engine::Joint& joint);
-
 }  // namespace ridelab

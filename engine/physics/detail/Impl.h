@@ -11,6 +11,7 @@
 namespace engine {
 class Component;
 class GameObject;
+class Joint;
 }
 
 namespace engine::physics_detail {
@@ -130,6 +131,8 @@ struct Impl {
     void applyForces(BodyRec& b, float h);
     void afterStep(BodyRec& b, const btTransform& before);
     void projectJoints();  // after the step: anchors too far apart are moved together (JointProjection.cpp)
+    float jointGap(const JointRec& j) const;  // how far the joint is open beyond what it allows
+    static glm::vec3 allowedOffset(const Joint& j, const glm::vec3& offset);
     void writeBack();
     void collectAndDeliver();
     void endContactsOf(ColliderRec& c);
