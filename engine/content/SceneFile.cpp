@@ -1,6 +1,7 @@
 #include "engine/content/SceneFile.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "engine/content/FieldReader.h"
@@ -45,7 +46,7 @@ public:
                 continue;
             }
             for (std::size_t i = 0; i < list->size(); ++i)
-                object({&file, at / i}, nullptr, section == std::string("templates"), 0, nullptr);
+                object({{&file, at / i}}, nullptr, section == std::string("templates"), 0, nullptr);
         }
         resolve();
     }
@@ -58,28 +59,45 @@ private:
         return *files_.back();
     }
 
-    // The object's description, with its includes merged in (outer keys win). `keepOnly`, when set,
-    // lists the only component types this object and everything below it are made with.
-    void object(const Spot& spot, GameObject* parent, bool isTemplate, int depth, const std::set<std::string>* keepOnly) {
+    // The description at `spot` followed by the files it includes, outermost first; false (and a
+    // problem) when one cannot be read.
+    bool withIncludes(const Spot& spot, std::vector<Spot>& layers) {
         const Json& spec = spot.file->root().at(spot.at);
-        if (!spec.is_object()) return problems_.add(spot.where() + "expected an object description { \"name\": ... }");
-        std::vector<Spot> layers{spot};  // outermost first
-        while (true) {
+        if (!spec.is_object()) {
+            problems_.add(spot.where() + "expected an object description { \"name\": ... }");
+            return false;
+        }
+        layers.push_back(spot);
+        for (int nested = 0;; ++nested) {
             const Spot& top = layers.back();
             const Json& s = top.file->root().at(top.at);
             const auto inc = s.find("include");
-            if (inc == s.end()) break;
-            if (!inc->is_string()) return problems_.add(top.file->at(top.at / "include") + "expected a file path");
-            if (layers.size() > 8) return problems_.add(top.file->at(top.at / "include") + "includes nest too deep");
+            if (inc == s.end()) return true;
+            if (!inc->is_string()) return problems_.add(top.file->at(top.at / "include") + "expected a file path"), false;
+            if (nested >= 8) return problems_.add(top.file->at(top.at / "include") + "includes nest too deep"), false;
             const auto dir = std::filesystem::path(top.file->path()).parent_path();
             try {
                 const DataFile& inner = keep(DataFile::load((dir / inc->get<std::string>()).string()));
-                if (!inner.root().is_object()) return problems_.add(inner.at(JsonPointer()) + "expected an object description");
+                if (!inner.root().is_object()) return problems_.add(inner.at(JsonPointer()) + "expected an object description"), false;
                 layers.push_back({&inner, JsonPointer()});
             } catch (const DataError& e) {
-                return problems_.add(top.file->at(top.at / "include") + e.what());
+                return problems_.add(top.file->at(top.at / "include") + e.what()), false;
             }
         }
+    }
+
+    // One object from the descriptions `given` (outermost first), each with its includes merged in:
+    // for each key the outermost description that has it wins, except that components are merged
+    // by type (the n-th of a type overrides the n-th of that type within, field by field) and
+    // children by name (the n-th of a name is merged into the n-th of that name within); what
+    // matches nothing within is added. `keepOnly`, when set, lists the only component types this
+    // object and everything below it are made with.
+    void object(const std::vector<Spot>& given, GameObject* parent, bool isTemplate, int depth,
+                const std::set<std::string>* keepOnly) {
+        std::vector<Spot> layers;  // outermost first
+        for (const Spot& s : given)
+            if (!withIncludes(s, layers)) return;
+        const Spot& spot = layers.front();
         // For each key, the outermost layer that has it.
         auto pick = [&](const std::string& key) -> const Spot* {
             for (const Spot& l : layers)
@@ -141,14 +159,47 @@ private:
                 problems_.add(s->file->at(s->at / "keep") + "expected a list of component type names");
             }
         }
-        if (const Spot* s = pick("components")) components(*s, o, keepOnly);
-        if (const Spot* s = pick("children")) {
-            const JsonPointer at = s->at / "children";
-            const Json& list = s->file->root().at(at);
-            if (!list.is_array()) return problems_.add(s->file->at(at) + "expected a list of objects");
-            if (depth > 64) return problems_.add(s->file->at(at) + "objects nest too deep");
-            for (std::size_t i = 0; i < list.size(); ++i) object({s->file, at / i}, &o, isTemplate, depth + 1, keepOnly);
+        components(layers, o, keepOnly);
+        std::vector<std::pair<std::string, std::vector<Spot>>> children;  // by name, each outermost first
+        for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
+            const JsonPointer at = l->at / "children";
+            const Json& s = l->file->root().at(l->at);
+            if (!s.contains("children")) continue;
+            const Json& list = s.at("children");
+            if (!list.is_array()) return problems_.add(l->file->at(at) + "expected a list of objects");
+            if (depth > 64) return problems_.add(l->file->at(at) + "objects nest too deep");
+            std::map<std::string, std::size_t> seen;  // of each name in this list so far
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const Spot child{l->file, at / i};
+                const std::string name = nameOf(child);
+                const std::size_t nth = seen[name]++;
+                std::size_t match = 0, k = 0;
+                for (; k < children.size(); ++k)
+                    if (children[k].first == name && match++ == nth) break;
+                if (k < children.size() && !name.empty()) children[k].second.insert(children[k].second.begin(), child);
+                else children.push_back({name, {child}});
+            }
         }
+        for (const auto& [name, spots] : children) object(spots, &o, isTemplate, depth + 1, keepOnly);
+    }
+
+    // The name an object description gives, directly or through what it includes; "" for none.
+    std::string nameOf(Spot s) {
+        for (int nested = 0; nested <= 8; ++nested) {
+            const Json& j = s.file->root().at(s.at);
+            if (!j.is_object()) return "";
+            if (const auto n = j.find("name"); n != j.end()) return n->is_string() ? n->get<std::string>() : "";
+            const auto inc = j.find("include");
+            if (inc == j.end() || !inc->is_string()) return "";
+            try {
+                const auto dir = std::filesystem::path(s.file->path()).parent_path();
+                const DataFile& inner = keep(DataFile::load((dir / inc->get<std::string>()).string()));
+                s = {&inner, JsonPointer()};
+            } catch (const DataError&) {
+                return "";  // said when the object itself is read
+            }
+        }
+        return "";
     }
 
     bool vec3(const Spot* s, const char* key, glm::vec3& out) {
@@ -164,32 +215,60 @@ private:
         return true;
     }
 
-    void components(const Spot& s, GameObject& o, const std::set<std::string>* keepOnly) {
-        const JsonPointer at = s.at / "components";
-        const Json& list = s.file->root().at(at);
-        if (!list.is_array()) return problems_.add(s.file->at(at) + "expected a list of components");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const JsonPointer c = at / i;
-            const Json& spec = list[i];
-            const auto type = spec.is_object() ? spec.find("type") : spec.end();
-            if (!spec.is_object() || type == spec.end() || !type->is_string()) {
-                problems_.add(s.file->at(c) + "expected a component { \"type\": ..., fields }");
+    // The components of every layer, innermost first; a component of an outer layer whose type
+    // matches (by order among that type) one within sets its fields over that one's.
+    // Types outside `keepOnly` (when set) are left out.
+    void components(const std::vector<Spot>& layers, GameObject& o, const std::set<std::string>* keepOnly) {
+        struct Entry {
+            std::string type;
+            std::vector<std::pair<const DataFile*, JsonPointer>> specs;  // innermost first
+        };
+        std::vector<Entry> entries;
+        for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
+            const Json& s = l->file->root().at(l->at);
+            if (!s.contains("components")) continue;
+            const JsonPointer at = l->at / "components";
+            const Json& list = s.at("components");
+            if (!list.is_array()) {
+                problems_.add(l->file->at(at) + "expected a list of components");
                 continue;
             }
-            if (keepOnly && !keepOnly->count(type->get<std::string>())) continue;
-            auto made = world_.engine().types.make(type->get<std::string>());
+            std::map<std::string, std::size_t> seen;  // of each type in this list so far
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const JsonPointer c = at / i;
+                const Json& spec = list[i];
+                const auto type = spec.is_object() ? spec.find("type") : spec.end();
+                if (!spec.is_object() || type == spec.end() || !type->is_string()) {
+                    problems_.add(l->file->at(c) + "expected a component { \"type\": ..., fields }");
+                    continue;
+                }
+                const std::string name = type->get<std::string>();
+                const std::size_t nth = seen[name]++;
+                std::size_t match = 0, k = 0;
+                for (; k < entries.size(); ++k)
+                    if (entries[k].type == name && match++ == nth) break;
+                if (k < entries.size()) entries[k].specs.emplace_back(l->file, c);
+                else entries.push_back({name, {{l->file, c}}});
+            }
+        }
+        for (const Entry& e : entries) {
+            if (keepOnly && !keepOnly->count(e.type)) continue;
+            auto made = world_.engine().types.make(e.type);
             if (!made) {
                 std::string known;
                 for (const auto& n : world_.engine().types.names()) known += (known.empty() ? "" : ", ") + n;
-                problems_.add(s.file->at(c / "type") + "no component type '" + type->get<std::string>() +
+                problems_.add(e.specs.front().first->at(e.specs.front().second / "type") + "no component type '" + e.type +
                               "' (known: " + known + ")");
                 continue;
             }
-            if (const auto en = spec.find("enabled"); en != spec.end()) {
-                if (en->is_boolean()) made->setEnabled(en->get<bool>());
-                else problems_.add(s.file->at(c / "enabled") + "expected true or false");
+            for (const auto& [file, c] : e.specs) {
+                const Json& spec = file->root().at(c);
+                if (const auto en = spec.find("enabled"); en != spec.end()) {
+                    if (en->is_boolean()) made->setEnabled(en->get<bool>());
+                    else problems_.add(file->at(c / "enabled") + "expected true or false");
+                }
+                readFields(*made, o, *file, c, problems_, refs_);
             }
-            readFields(*made, o, *s.file, c, problems_, refs_);
             o.attach(made);
         }
     }

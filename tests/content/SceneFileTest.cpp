@@ -160,3 +160,51 @@ TEST_F(Scenes, AKeepListMakesTheObjectAndItsChildrenWithThoseTypesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A variant of a base description sets only what differs: the n-th component of a type overrides
+// the n-th of that type field by field, the n-th child of a name is merged into the n-th of that
+// name, and what matches nothing is added.
+TEST_F(Scenes, AVariantOverridesComponentsByTypeAndChildrenByName) {
+    write("base.json", R"({ "name": "Base", "components": [
+        { "type": "Probe", "label": "first", "counter": 1, "speed": 2 }, { "type": "Probe", "label": "second" } ],
+      "children": [ { "name": "Part", "position": [1, 0, 0], "components": [ { "type": "Probe", "counter": 3 } ] },
+                    { "name": "Part", "position": [2, 0, 0] },
+                    { "include": "rider.json" } ] })");
+    write("rider.json", R"({ "name": "Rider", "tag": "Rider" })");
+    const std::string path = write("scene.json", R"({ "format": 1, "templates": [
+      { "include": "base.json", "name": "Variant",
+        "components": [ { "type": "Probe", "counter": 7 }, { "type": "Probe", "speed": 9 }, { "type": "Probe", "label": "third" } ],
+        "children": [ { "name": "Part", "components": [ { "type": "Probe", "speed": 4 } ] },
+                      { "name": "Part", "position": [5, 0, 0] },
+                      { "name": "Rider", "position": [0, 1, 0] },
+                      { "name": "Extra" } ] } ] })");
+    content::loadScene(engine.world, path);
+    GameObject* v = engine.world.templateNamed("Variant");
+    ASSERT_TRUE(v);
+    const auto probes = v->getComponents<Probe>();
+    ASSERT_EQ(probes.size(), 3u);
+    EXPECT_EQ(probes[0]->label, "first");
+    EXPECT_EQ(probes[0]->counter, 7);
+    EXPECT_FLOAT_EQ(probes[0]->speed, 2);
+    EXPECT_EQ(probes[1]->label, "second");
+    EXPECT_FLOAT_EQ(probes[1]->speed, 9);
+    EXPECT_EQ(probes[2]->label, "third");
+
+    ASSERT_EQ(v->transform().childCount(), 4u);
+    GameObject& first = v->transform().child(0)->gameObject();
+    GameObject& second = v->transform().child(1)->gameObject();
+    GameObject& rider = v->transform().child(2)->gameObject();
+    EXPECT_EQ(first.transform().localPosition(), glm::vec3(1, 0, 0));
+    ASSERT_EQ(first.getComponents<Probe>().size(), 1u);
+    EXPECT_EQ(first.getComponent<Probe>()->counter, 3);
+    EXPECT_FLOAT_EQ(first.getComponent<Probe>()->speed, 4);
+    EXPECT_EQ(second.transform().localPosition(), glm::vec3(5, 0, 0));
+    EXPECT_EQ(rider.name(), "Rider");
+    EXPECT_EQ(rider.tag(), "Rider") << "merged with what the base includes";
+    EXPECT_EQ(rider.transform().localPosition(), glm::vec3(0, 1, 0));
+    EXPECT_EQ(v->transform().child(3)->gameObject().name(), "Extra");
+}
+
+}  // namespace
