@@ -18,17 +18,11 @@ using namespace physics_detail;
 
 namespace {
 
-ColliderRec* leafOf(const btCollisionObjectWrapper* w) {
-    for (; w; w = w->m_parent)
-        if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<ColliderRec*>(p);
-    return nullptr;
-}
-
 // Friction averaged, bounciness the larger of the two, rolling resistance added, per pair of colliders.
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                   const btCollisionObjectWrapper* w1, int, int) {
-    ColliderRec* a = leafOf(w0);
-    ColliderRec* b = leafOf(w1);
+    ColliderRec* a = Impl::colliderOf(w0);
+    ColliderRec* b = Impl::colliderOf(w1);
     if (a && b) {
         cp.m_combinedFriction = (a->collider->friction() + b->collider->friction()) * 0.5f;
         cp.m_combinedRestitution = std::max(a->collider->bounciness(), b->collider->bounciness());
@@ -59,6 +53,12 @@ bool carriesTrigger(const Owner& o) {
 }  // namespace
 
 namespace physics_detail {
+
+ColliderRec* Impl::colliderOf(const btCollisionObjectWrapper* w) {
+    for (; w; w = w->m_parent)
+        if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<ColliderRec*>(p);
+    return nullptr;
+}
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);

@@ -110,6 +110,7 @@ void Impl::step(float h) {
         BodyRec& b = *bodies[i];
         if (b.inWorld && !b.kinematicApplied) afterStep(b, before[i]);
     }
+    keepSweptBodiesOut();
     projectJoints();
     writeBack();
     collectAndDeliver();

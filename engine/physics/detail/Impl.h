@@ -130,6 +130,7 @@ struct Impl {
     void step(float h);
     void applyForces(BodyRec& b, float h);
     void afterStep(BodyRec& b, const btTransform& before);
+    void keepSweptBodiesOut();  // after the step: continuous bodies deep in static solids are put back on them (SweptBodies.cpp)
     void projectJoints();  // after the step: anchors too far apart are moved together (JointProjection.cpp)
     float jointGap(const JointRec& j) const;  // how far the joint is open beyond what it allows
     static glm::vec3 allowedOffset(const Joint& j, const glm::vec3& offset);
@@ -145,6 +146,8 @@ struct Impl {
 
     // The collider a contact point or ray hit on `object` belongs to (child index for compounds).
     static ColliderRec* resolve(const btCollisionObject* object, int childIndex);
+    // The collider behind a shape in a contact test (the leaf of compounds).
+    static ColliderRec* colliderOf(const btCollisionObjectWrapper* w);
 };
 
 inline std::uint64_t packPair(std::uint64_t a, std::uint64_t b) {
