@@ -33,9 +33,11 @@ std::pair<float, double> rollOut(RideLab& lab, double limit) {
     std::deque<std::pair<double, float>> recent{{t0, x0}};
     lab.run(limit, [&] {
         recent.emplace_back(lab.time(), lab.body().position().x);
-        while (recent.back().first - recent.front().first > kWindow + 1e-9) recent.pop_front();
         const double span = recent.back().first - recent.front().first;
-        return span < kWindow - 1e-9 || std::abs(recent.back().second - recent.front().second) >= kStopped * span;
+        if (span < kWindow - 1e-6) return true;
+        const bool moving = std::abs(recent.back().second - recent.front().second) >= kStopped * span;
+        recent.pop_front();
+        return moving;
     });
     return {lab.body().position().x - x0, lab.time() - t0};
 }
@@ -80,7 +82,7 @@ Standing standing(int bike) {
     Standing s;
     {
         RideLab lab(bike, {});
-        lab.run(1);
+        lab.run(2);
         const float x0 = lab.body().position().x;
         lab.run(10);
         s.flatCreep = lab.body().position().x - x0;
@@ -88,7 +90,7 @@ Standing standing(int bike) {
     {
         constexpr float kSlope = 5;
         RideLab lab(bike, {Ground::Kind::Slope, kSlope});
-        lab.run(1);
+        lab.run(2);
         const glm::vec3 p0 = lab.body().position();
         lab.run(10);
         const glm::vec3 downhill = engine::fromEuler(0, 0, -kSlope) * glm::vec3(1, 0, 0);
@@ -154,7 +156,7 @@ Landing landing(int bike, float tilt, float forward) {
     // over again at the touch.
     lab.hud().setControls = false;
     lab.run(3, [&] {
-        if (lab.wheelTouching()) return false;
+        if (lab.bike().onGround) return false;
         lab.body().setRotation(held);
         return true;
     });

@@ -24,7 +24,7 @@ struct Stopping {
 };
 Stopping stopping(int bike);
 
-// The bike left alone, after a second to settle.
+// The bike left alone, after two seconds to settle.
 struct Standing {
     float flatCreep = 0;  // units moved along the flat in 10 s
     float slopeRoll = 0;  // units rolled down a 5° slope in 10 s (negative: up it)

@@ -19,7 +19,6 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 #include "game/bike/Motorcycle_Controller.h"
-#include "game/bike/WheelGroundContact.h"
 #include "game/flow/GUIController.h"
 
 namespace ridelab {
@@ -228,14 +227,6 @@ float RideLab::riderClearance() const {
     for (engine::Collider* c : colliders)
         if (!c->isTrigger()) lowest = std::min(lowest, c->bounds().min.y);
     return lowest;
-}
-
-bool RideLab::wheelTouching() const {
-    for (RigidBody* wheel : {bike_->frontWheel.get(), bike_->rearWheel.get()}) {
-        auto* contact = wheel->gameObject().getComponent<game::WheelGroundContact>();
-        if (contact && contact->touching()) return true;
-    }
-    return false;
 }
 
 }  // namespace ridelab

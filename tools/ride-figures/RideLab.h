@@ -83,7 +83,6 @@ public:
     float wheelDepth() const;
     // The lowest point of any rider collider above the flat ground.
     float riderClearance() const;
-    bool wheelTouching() const;  // a wheel is in contact with something
 
     engine::Engine engine;
     engine::PhysicsWorld physics{engine};
