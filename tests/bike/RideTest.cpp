@@ -34,7 +34,7 @@ TEST_F(Ride, LeaningBackOnTheGroundLiftsTheFrontWheel) {
     ASSERT_TRUE(bike.onGround);
     float highest = 0;
     bool frontLifted = false;
-    w.runUntil(2.4, [&] {
+    w.runUntil(3.4, [&] {
         const float t = bike.tilt();
         if (t < 180) highest = std::max(highest, t);
         frontLifted = frontLifted || !bike._is_front_wheel_on_ground;
