@@ -11,6 +11,9 @@
 //              "components": [ { "type": "RigidBody", "enabled": true, <fields> }, ... ],
 //              "children": [ OBJECT, ... ] }
 //   or { "include": "bikes/red.json", <any key above, which overrides the included one> }
+//      where components and children merge into the included ones: the n-th component of a type
+//      sets its fields over the n-th of that type, the n-th child of a name merges into the n-th
+//      of that name, and what matches nothing is added.
 //   "keep": ["MeshRenderer"] on an object makes it and everything below it with components of the
 //   listed types only (the look of a bike without its physics, say).
 //
