@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/physics/RigidBody.h"
@@ -218,6 +219,123 @@ double exhaustAfterCrash(int bike) {
         return true;
     });
     return stopped;
+}
+
+SpeedAlong speedAlong(int bike) {
+    RideLab lab(bike, {});
+    lab.run(0.5);
+    const float x0 = lab.body().position().x;
+    lab.hud().throttleEvent(true);
+    SpeedAlong s;
+    std::vector<std::pair<float, float>> ride;  // distance, speed
+    lab.run(15, [&] {
+        ride.emplace_back(lab.body().position().x - x0, lab.speed());
+        return true;
+    });
+    float top = 0;
+    for (const auto& [d, v] : ride) top = std::max(top, v);
+    auto speedAt = [&](float d) {
+        for (const auto& [x, v] : ride)
+            if (x >= d) return v;
+        return 0.0f;
+    };
+    s.at15 = speedAt(15);
+    s.at32 = speedAt(32);
+    s.at52 = speedAt(52);
+    for (const auto& [x, v] : ride)
+        if (v >= 0.95f * top) {
+            s.toTop = x;
+            break;
+        }
+    return s;
+}
+
+Flight rampFlight(int bike, float degrees) {
+    RideLab lab(bike, {Ground::Kind::Ramp, degrees});
+    lab.run(0.5);
+    lab.hud().throttleEvent(true);
+    const float lipX = kRunUp + kRampLip / std::tan(degrees * 0.017453292519943295f);
+    Flight f;
+    double t0 = -1;
+    float x0 = 0, y0 = 0;
+    bool rising = true;
+    lab.run(30, [&] {
+        const glm::vec3 p = lab.body().position();
+        if (t0 < 0) {
+            if (p.x < lipX) return true;
+            t0 = lab.time();
+            x0 = p.x;
+            y0 = p.y;
+            return true;
+        }
+        rising = rising && lab.body().velocity().y > 0;
+        if (!rising && f.distance == 0 && p.y <= y0) f.distance = p.x - x0;
+        if (p.y <= y0 - 3) {
+            f.airSeconds = lab.time() - t0;
+            return false;
+        }
+        return true;
+    });
+    return f;
+}
+
+Jump jumpButton(int bike) {
+    Jump j;
+    for (bool flip : {false, true}) {
+        RideLab lab(bike, {});
+        lab.run(0.5);
+        lab.hud().throttleEvent(true);
+        lab.run(6);
+        const glm::vec3 p0 = lab.body().position();
+        const double t0 = lab.time();
+        lab.hud().jump();
+        if (flip) lab.hud().leftEvent(true);
+        float turned = 0, last = lab.tilt();
+        bool leftGround = false;
+        lab.run(10, [&] {
+            const float t = lab.tilt();
+            float d = t - last;
+            if (d > 180) d -= 360;
+            if (d < -180) d += 360;
+            turned += d;
+            last = t;
+            if (flip) {
+                if (turned >= 360) {
+                    j.flipSeconds = lab.time() - t0;
+                    return false;
+                }
+                return true;
+            }
+            j.apex = std::max(j.apex, lab.body().position().y - p0.y);
+            leftGround = leftGround || !lab.bike().onGround;
+            if (leftGround && lab.bike().onGround) {
+                j.airSeconds = lab.time() - t0;
+                j.distance = lab.body().position().x - p0.x;
+                return false;
+            }
+            return true;
+        });
+    }
+    return j;
+}
+
+Climb climb(int bike, float degrees) {
+    RideLab lab(bike, {Ground::Kind::Climb, degrees});
+    lab.run(0.5);
+    lab.hud().throttleEvent(true);
+    const float topX = kRunUp + kClimbLength * std::cos(degrees * 0.017453292519943295f);
+    const float y0 = lab.body().position().y;
+    Climb c;
+    lab.run(40, [&] {
+        const glm::vec3 p = lab.body().position();
+        c.rise = std::max(c.rise, p.y - y0);
+        if (p.x >= topX) {
+            c.speedAtTop = glm::length(lab.body().velocity());
+            return false;
+        }
+        return p.x < kRunUp || lab.speed() > 0.05f;  // stalled on the climb
+    });
+    return c;
 }
 
 }  // namespace ridelab

@@ -72,4 +72,37 @@ TrackRide trackRide(int bike, const std::string& scriptFile);
 // 3 s later.
 double exhaustAfterCrash(int bike);
 
+// Figures for laying out levels.
+
+// Speed, units/s, after 15, 32 and 52 units of full throttle from a standstill on the flat.
+struct SpeedAlong {
+    float at15 = 0, at32 = 0, at52 = 0;
+    float toTop = 0;  // units until 95 % of the top speed
+};
+SpeedAlong speedAlong(int bike);
+
+// Off a ramp of `degrees` with a lip 3 units up, after 150 units of full-throttle run-up.
+struct Flight {
+    float distance = 0;     // units from the lip until the body is back at its height at the lip
+    double airSeconds = 0;  // from the lip until the body is 3 units below that height
+};
+Flight rampFlight(int bike, float degrees);
+
+// The jump button at full speed on the flat.
+struct Jump {
+    float apex = 0;         // units the body rises
+    double airSeconds = 0;  // until a wheel is on the road again
+    float distance = 0;     // units forward meanwhile
+    double flipSeconds = 0; // a jump with lean back held: until the bike has turned a whole way over
+};
+Jump jumpButton(int bike);
+
+// Speed, units/s, at the top of a 60-unit climb at `degrees` after 150 units of run-up at full
+// throttle; how far up it got when it stalls (speed 0).
+struct Climb {
+    float speedAtTop = 0;
+    float rise = 0;  // units of height gained
+};
+Climb climb(int bike, float degrees);
+
 }  // namespace ridelab

@@ -57,26 +57,53 @@ void replaceOnce(std::string& text, const std::string& what, const std::string& 
 
 Json vec(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
 
-// A proving ground: a road of boxes 200 units long (as a level lays its track; one box thousands of
-// units long is less exact in Bullet) whose top passes through the origin, falling by `slope`
-// degrees toward +x, from 500 units behind the bike to 3500 ahead; the HUD; and the bike standing on
-// the road at the origin.
-std::string provingGround(const std::string& bikeFile, float slope) {
-    const glm::quat turn = engine::fromEuler(0, 0, -slope);
-    constexpr float kPiece = 200;
+// A road of straight pieces laid end to end, each `length` units rising at `degrees` toward +x.
+struct Piece {
+    float length, degrees;
+};
+
+// A proving ground: a road of boxes at most 200 units long (as a level lays its track; one box
+// thousands of units long is less exact in Bullet) whose top runs along `pieces` from 500 units
+// behind the origin, level with it, or falling by `startDegrees`; a floor far below to catch a bike
+// off the end; the HUD; and the bike standing on the road at the origin.
+std::string provingGround(const std::string& bikeFile, float startDegrees, const std::vector<Piece>& pieces) {
+    constexpr float kBox = 200;
     Json objects = Json::array();
-    for (float x = -500 + kPiece / 2; x < 3500; x += kPiece)
-        objects.push_back({{"name", "Road"},
-                           {"tag", "Ground"},
-                           {"position", vec(turn * glm::vec3(x, -1, 0))},
-                           {"rotation", vec({0, 0, -slope})},
-                           {"components", Json::array({{{"type", "BoxCollider"}, {"size", {kPiece, 2, 10}}, {"friction", 0.9}}})}});
+    glm::vec3 at = engine::fromEuler(0, 0, startDegrees) * glm::vec3(-500, 0, 0);
+    for (const Piece& p : pieces) {
+        const glm::quat turn = engine::fromEuler(0, 0, p.degrees);
+        const int boxes = static_cast<int>(std::ceil(p.length / kBox));
+        const float each = p.length / static_cast<float>(boxes);
+        for (int i = 0; i < boxes; ++i) {
+            objects.push_back({{"name", "Road"},
+                               {"tag", "Ground"},
+                               {"position", vec(at + turn * glm::vec3(each / 2, -1, 0))},
+                               {"rotation", vec({0, 0, p.degrees})},
+                               {"components", Json::array({{{"type", "BoxCollider"}, {"size", {each, 2, 10}}, {"friction", 0.9}}})}});
+            at += turn * glm::vec3(each, 0, 0);
+        }
+    }
+    objects.push_back({{"name", "Floor"},
+                       {"position", vec({0, -60, 0})},
+                       {"components", Json::array({{{"type", "BoxCollider"}, {"size", {20000, 2, 10}}}})}});
     objects.push_back({{"name", "HUD"}, {"components", Json::array({{{"type", "GUIController"}, {"Bike1", "Bike"}}})}});
     objects.push_back({{"include", bikeFile},
                        {"name", "Bike"},
-                       {"position", vec(turn * glm::vec3(0, 0.02f, 0))},
-                       {"rotation", vec({0, 0, -slope})}});
+                       {"position", vec(engine::fromEuler(0, 0, startDegrees) * glm::vec3(0, 0.02f, 0))},
+                       {"rotation", vec({0, 0, startDegrees})}});
     return Json{{"format", 1}, {"objects", objects}}.dump(1);
+}
+
+std::string provingGround(const std::string& bikeFile, const Ground& g) {
+    switch (g.kind) {
+    case Ground::Kind::Slope: return provingGround(bikeFile, -g.degrees, {{4000, -g.degrees}});
+    case Ground::Kind::Ramp: {
+        const float rise = kRampLip / std::sin(g.degrees * 0.017453292519943295f);
+        return provingGround(bikeFile, 0, {{500 + kRunUp, 0}, {rise, g.degrees}});
+    }
+    case Ground::Kind::Climb: return provingGround(bikeFile, 0, {{500 + kRunUp, 0}, {kClimbLength, g.degrees}, {400, 0}});
+    default: return provingGround(bikeFile, 0, {{4000, 0}});
+    }
 }
 
 // The test track with this bike as its gameplay bike.
@@ -117,7 +144,7 @@ RideLab::RideLab(int bikeNumber, Ground ground, const std::string& assets) {
     const std::string bikeFile = std::filesystem::absolute(assets + "/bikes/Bike" + std::to_string(bikeNumber) + ".json").string();
     const std::string text = ground.kind == Ground::Kind::TestTrack
                                  ? testTrack(std::filesystem::absolute(assets).string(), bikeFile)
-                                 : provingGround(bikeFile, ground.kind == Ground::Kind::Slope ? ground.slopeDegrees : 0);
+                                 : provingGround(bikeFile, ground);
     scenePath_ = (std::filesystem::temp_directory_path() /
                   ("ride-lab-" + std::to_string(::getpid()) + "-" + std::to_string(bikeNumber) + ".json"))
                      .string();

@@ -28,11 +28,21 @@ class GUIController;
 
 namespace ridelab {
 
-// Where the bike stands when the lab opens.
+// Where the bike stands when the lab opens: a road from 500 units behind it, or the test track.
 struct Ground {
-    enum class Kind { Flat, Slope, TestTrack } kind = Kind::Flat;
-    float slopeDegrees = 0;  // Slope: the ground falls by this toward +x
+    enum class Kind {
+        Flat,       // 4000 units of level road
+        Slope,      // the same falling by `degrees` toward +x, the bike standing on it
+        Ramp,       // 150 units of level run-up, then a ramp rising at `degrees` to a lip 3 units up, then a drop
+        Climb,      // 150 units of level run-up, then 60 units rising at `degrees`, then level road
+        TestTrack,  // the game's test track
+    } kind = Kind::Flat;
+    float degrees = 0;
 };
+
+inline constexpr float kRunUp = 150;    // Ramp, Climb: level road before the rise, units
+inline constexpr float kRampLip = 3;    // Ramp: how high the lip is, units
+inline constexpr float kClimbLength = 60;  // Climb: length of the rise, units
 
 // A rider joint and how far it is open.
 struct JointGap {

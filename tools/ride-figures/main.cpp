@@ -1,10 +1,12 @@
 // Rides each bike of the garage through the scripted manoeuvres and prints what it measured, one
 // row a figure and one column a bike, so that tuning the bikes is measured rather than guessed.
 //
-//   ride-figures [--bike N] [--script FILE]
+//   ride-figures [--bike N] [--script FILE] [--levels]
 //
 // --bike N     only bike N (1..5)
 // --script F   the input script of the test-track ride (default: the back-flip ride of the tests)
+// --levels     the figures for laying out levels instead: speed along the run, ramp flights, the
+//              jump button, flips and climbs
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -26,10 +28,35 @@ struct Figures {
     double exhaust = 0;
 };
 
-struct Row {
-    const char* name;
-    std::function<std::string(const Figures&)> cell;
+struct LevelFigures {
+    ridelab::SpeedAlong speed;
+    std::vector<ridelab::Flight> ramps;  // kRampAngles
+    ridelab::Jump jump;
+    std::vector<ridelab::Climb> climbs;  // kClimbAngles
 };
+
+constexpr float kRampAngles[] = {10, 15, 20, 25, 30, 35};
+constexpr float kClimbAngles[] = {15, 25, 35, 45};
+
+template <class F>
+struct Row {
+    std::string name;
+    std::function<std::string(const F&)> cell;
+};
+
+template <class F>
+void print(const std::vector<int>& bikes, const std::vector<Row<F>>& rows, const std::vector<F>& all) {
+    std::printf("| %-32s |", "figure");
+    for (int b : bikes) std::printf(" %-22s |", ("Bike" + std::to_string(b)).c_str());
+    std::printf("\n|%s|", std::string(34, '-').c_str());
+    for (std::size_t i = 0; i < bikes.size(); ++i) std::printf("%s|", std::string(24, '-').c_str());
+    std::printf("\n");
+    for (const auto& r : rows) {
+        std::printf("| %-32s |", r.name.c_str());
+        for (const F& f : all) std::printf(" %-22s |", r.cell(f).c_str());
+        std::printf("\n");
+    }
+}
 
 std::string num(double v, int decimals = 2) {
     char buf[32];
@@ -39,10 +66,47 @@ std::string num(double v, int decimals = 2) {
 std::string yes(bool b) { return b ? "yes" : "NO"; }
 
 int usage() {
-    std::cerr << "usage: ride-figures [--bike N] [--script FILE]\n"
+    std::cerr << "usage: ride-figures [--bike N] [--script FILE] [--levels]\n"
                  "  --bike N     only bike N (1 to 5)\n"
-                 "  --script F   input script for the test-track ride\n";
+                 "  --script F   input script for the test-track ride\n"
+                 "  --levels     figures for laying out levels\n";
     return 2;
+}
+
+int levelFigures(const std::vector<int>& bikes) {
+    std::vector<LevelFigures> all;
+    for (int b : bikes) {
+        LevelFigures f;
+        f.speed = ridelab::speedAlong(b);
+        for (float a : kRampAngles) f.ramps.push_back(ridelab::rampFlight(b, a));
+        f.jump = ridelab::jumpButton(b);
+        for (float a : kClimbAngles) f.climbs.push_back(ridelab::climb(b, a));
+        all.push_back(f);
+    }
+    std::vector<Row<LevelFigures>> rows = {
+        {"speed after 15 u (u/s)", [](const LevelFigures& f) { return num(f.speed.at15, 1); }},
+        {"speed after 32 u (u/s)", [](const LevelFigures& f) { return num(f.speed.at32, 1); }},
+        {"speed after 52 u (u/s)", [](const LevelFigures& f) { return num(f.speed.at52, 1); }},
+        {"95 % of top speed after (u)", [](const LevelFigures& f) { return num(f.speed.toTop, 0); }},
+    };
+    for (std::size_t i = 0; i < std::size(kRampAngles); ++i) {
+        const std::string deg = num(kRampAngles[i], 0);
+        rows.push_back({"ramp " + deg + " deg: flight (u)", [i](const LevelFigures& f) { return num(f.ramps[i].distance, 1); }});
+        rows.push_back({"ramp " + deg + " deg: air, 3 u down (s)", [i](const LevelFigures& f) { return num(f.ramps[i].airSeconds, 2); }});
+    }
+    rows.push_back({"jump button: rise (u)", [](const LevelFigures& f) { return num(f.jump.apex, 1); }});
+    rows.push_back({"jump button: air (s)", [](const LevelFigures& f) { return num(f.jump.airSeconds, 2); }});
+    rows.push_back({"jump button: forward (u)", [](const LevelFigures& f) { return num(f.jump.distance, 1); }});
+    rows.push_back({"back flip off a jump (s)", [](const LevelFigures& f) { return num(f.jump.flipSeconds, 2); }});
+    for (std::size_t i = 0; i < std::size(kClimbAngles); ++i) {
+        const std::string deg = num(kClimbAngles[i], 0);
+        rows.push_back({"climb 60 u at " + deg + " deg (u/s)", [i](const LevelFigures& f) {
+                            const auto& c = f.climbs[i];
+                            return c.speedAtTop > 0 ? num(c.speedAtTop, 1) : "stalls, " + num(c.rise, 1) + " u up";
+                        }});
+    }
+    print(bikes, rows, all);
+    return 0;
 }
 
 }  // namespace
@@ -50,6 +114,7 @@ int usage() {
 int main(int argc, char** argv) {
     std::vector<int> bikes{1, 2, 3, 4, 5};
     std::string script = std::string(TILTLINE_SOURCE_DIR) + "/tests/bike/scripts/backflip.txt";
+    bool levels = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--bike" && i + 1 < argc) {
@@ -58,6 +123,8 @@ int main(int argc, char** argv) {
             bikes = {n};
         } else if (a == "--script" && i + 1 < argc) {
             script = argv[++i];
+        } else if (a == "--levels") {
+            levels = true;
         } else {
             return usage();
         }
@@ -65,6 +132,7 @@ int main(int argc, char** argv) {
 
     std::vector<Figures> all;
     try {
+        if (levels) return levelFigures(bikes);
         for (int b : bikes) {
             Figures f;
             f.pull = ridelab::pull(b);
@@ -84,7 +152,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::vector<Row> rows = {
+    const std::vector<Row<Figures>> rows = {
         {"time to 20 u/s (s)", [](const Figures& f) { return f.pull.secondsTo20 < 0 ? std::string("never") : num(f.pull.secondsTo20); }},
         {"top speed (u/s)", [](const Figures& f) { return num(f.pull.topSpeed, 1); }},
         {"distance in 5 s (u)", [](const Figures& f) { return num(f.pull.after5s, 1); }},
@@ -121,15 +189,6 @@ int main(int argc, char** argv) {
         {"exhaust after crash (s)", [](const Figures& f) { return f.exhaust < 0 ? std::string("smokes") : num(f.exhaust); }},
     };
 
-    std::printf("| %-32s |", "figure");
-    for (int b : bikes) std::printf(" %-22s |", ("Bike" + std::to_string(b)).c_str());
-    std::printf("\n|%s|", std::string(34, '-').c_str());
-    for (std::size_t i = 0; i < bikes.size(); ++i) std::printf("%s|", std::string(24, '-').c_str());
-    std::printf("\n");
-    for (const Row& r : rows) {
-        std::printf("| %-32s |", r.name);
-        for (const Figures& f : all) std::printf(" %-22s |", r.cell(f).c_str());
-        std::printf("\n");
-    }
+    print(bikes, rows, all);
     return 0;
 }
