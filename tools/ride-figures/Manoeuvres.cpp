@@ -158,10 +158,10 @@ Landing landing(int bike, float tilt, float forward) {
     lab.hud().setControls = false;
     lab.run(3, [&] {
         if (lab.bike().onGround) return false;
+        l.tiltAtTouch = lab.tilt();  // as it came down, before the touch turned it
         lab.body().setRotation(held);
         return true;
     });
-    l.tiltAtTouch = lab.tilt();
     lab.hud().setControls = true;
     lab.run(3, [&] {
         l.depth = std::max(l.depth, lab.wheelDepth());

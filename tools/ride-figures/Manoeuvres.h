@@ -48,7 +48,7 @@ Wheelie wheelie(int bike);
 // A drop with the lowest wheel 10 units above the flat, the bike held at `tilt` degrees until a
 // wheel touches, moving forward at `forward` units/s with the throttle held when `forward` > 0.
 struct Landing {
-    float tiltAtTouch = 0;
+    float tiltAtTouch = 0;    // degrees, in the last frame before a wheel touched
     float depth = 0;          // deepest any wheel went into the ground, units
     bool passedThrough = false;
     bool ridesOn = false;     // 3 s later: upright, moving forward, the rider never touched the ground
