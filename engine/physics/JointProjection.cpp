@@ -22,7 +22,7 @@ namespace engine::physics_detail {
 
 namespace {
 
-constexpr int kMaxPasses = 32;
+constexpr int kMaxPasses = 128;
 
 bool projects(const JointRec& j) { return j.joint->projectionDistance() > 0 && !j.own->kinematicApplied; }
 
@@ -124,6 +124,31 @@ btVector3 close(const JointRec& j, const Side& own, const Side& held, float with
 }  // namespace
 
 glm::vec3 Impl::allowedOffset(const Joint& j, const glm::vec3& offset) { return j.allowedOffset(offset); }
+
+void Impl::carryHangingBodies(const std::vector<HandMove>& moves) {
+    if (moves.empty() || joints.empty()) return;
+    std::unordered_set<const BodyRec*> placed;
+    for (const HandMove& m : moves) placed.insert(m.body);
+    std::vector<HandMove> queue = moves;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const HandMove m = queue[i];
+        for (const auto& j : joints) {
+            if (j->connected != m.body || !projects(*j) || !placed.insert(j->own).second) continue;
+            BodyRec& b = *j->own;
+            const btTransform pose = m.by * b.rb->getWorldTransform();
+            b.rb->setWorldTransform(pose);
+            b.rb->setInterpolationWorldTransform(pose);
+            b.seenPose = pose;
+            if (m.jump) {
+                const glm::quat q = glm::normalize(toGlm(pose.getRotation()));
+                b.previous = b.last = {toGlm(pose.getOrigin()) - q * b.com, q};
+            }
+            if (b.inWorld) world.updateSingleAabb(b.rb.get());
+            placeFollowers(b);
+            queue.push_back({&b, m.by, m.jump});
+        }
+    }
+}
 
 float Impl::jointGap(const JointRec& j) const {
     const Side own = sideOf(j.own, j.pivotOwn, false);

@@ -86,7 +86,10 @@ void Impl::writeBack() {
         b->previous = b->last;
         b->last = {p, q};
     }
-    for (auto& b : bodies) b->seenVersion = b->body->transform().worldVersion();
+    for (auto& b : bodies) {
+        b->seenVersion = b->body->transform().worldVersion();
+        b->seenPose = b->rb->getWorldTransform();
+    }
 }
 
 void Impl::step(float h) {

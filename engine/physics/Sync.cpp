@@ -430,20 +430,25 @@ void Impl::placeFollowers(BodyRec& b) {
 }
 
 void Impl::readMovedBodies() {
+    std::vector<HandMove> moves;
     for (auto& rec : bodies) {
         BodyRec& b = *rec;
         const std::uint64_t v = b.body->transform().worldVersion();
         if (v == b.seenVersion) continue;
         b.seenVersion = v;
         const btTransform pose = massFramePose(b);
+        // A jump is drawn at once; a body setter's move inside a fixed step is part of the motion.
+        const bool jump = v != b.smoothMoveVersion;
+        if (b.seenPose) moves.push_back({&b, pose * b.seenPose->inverse(), jump});
+        b.seenPose = pose;
         b.rb->setWorldTransform(pose);
         b.rb->setInterpolationWorldTransform(pose);
-        // A jump is drawn at once; a body setter's move inside a fixed step is part of the motion.
         const Transform& t = b.body->transform();
-        if (v != b.smoothMoveVersion) b.previous = b.last = {t.position(), t.rotation()};
+        if (jump) b.previous = b.last = {t.position(), t.rotation()};
         if (b.inWorld) world.updateSingleAabb(b.rb.get());
         placeFollowers(b);
     }
+    carryHangingBodies(moves);
 }
 
 void Impl::refreshProxies() {

@@ -56,10 +56,19 @@ TEST_P(Drops, ADropFromTenUnitsKeepsTheWheelsOnTheRoad) {
     }
 }
 
-TEST_P(EveryBike, ATestTrackRideWithABackFlipKeepsTheRiderTogetherAndEveryPartInItsPlane) {
-    const TrackRide r = trackRide(GetParam(), std::string(TILTLINE_SOURCE_DIR) + "/tests/bike/scripts/backflip.txt");
+struct Flips {
+    const char* name;
+    const char* script;  // in tests/bike/scripts
+    int score;           // the flips it counts
+};
+
+class TrackRides : public ::testing::TestWithParam<std::tuple<int, Flips>> {};
+
+TEST_P(TrackRides, ATestTrackRideWithFlipsKeepsTheRiderTogetherAndEveryPartInItsPlane) {
+    const auto& [bike, f] = GetParam();
+    const TrackRide r = trackRide(bike, std::string(TILTLINE_SOURCE_DIR) + "/tests/bike/scripts/" + f.script);
     EXPECT_FALSE(r.crashed);
-    EXPECT_EQ(r.score, 100) << "the back flip counted";
+    EXPECT_EQ(r.score, f.score) << "the flip counted";
     EXPECT_LE(r.worstGap, 0.02f) << r.worstJoint;
     EXPECT_LE(r.planeDrift, 0.001f);
     EXPECT_LT(std::abs(r.tiltAtEnd), 45) << "and it rides on upright";
@@ -79,6 +88,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(1, 2, 3, 4, 5),
                        ::testing::Values(Drop{"Level", 0, 0, false}, Drop{"NoseFirst", -30, 0, false},
                                          Drop{"NoseUp20AtSpeed", 20, 12, true}, Drop{"NoseDown20AtSpeed", -20, 12, true})),
+    [](const auto& info) {
+        return "Bike" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    Garage, TrackRides,
+    ::testing::Combine(::testing::Values(1, 2, 3, 4, 5),
+                       ::testing::Values(Flips{"BackFlipOffTheRamp", "backflip.txt", 100},
+                                         Flips{"FrontFlipOffAJump", "jump_frontflip.txt", 150})),
+    [](const auto& info) {
+        return "Bike" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+// A flip let go part-way round: the levelling turns the bike back down (or on round to finish the
+// flip) in a few steps of 30-90°, and the rider goes with it, every joint held.
+struct LetGoCase {
+    const char* name;
+    float degrees;
+    int score;
+};
+
+class LetGoes : public ::testing::TestWithParam<std::tuple<int, LetGoCase>> {};
+
+TEST_P(LetGoes, AFlipLetGoPartWayRoundKeepsTheRiderTogether) {
+    const auto& [bike, c] = GetParam();
+    const LetGo g = letGo(bike, c.degrees);
+    EXPECT_FALSE(g.crashed);
+    EXPECT_EQ(g.score, c.score);
+    EXPECT_LE(g.worstGap, 0.02f) << g.worstJoint;
+    EXPECT_LT(std::abs(g.tiltAtEnd), 45) << "and it rides on upright";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Garage, LetGoes,
+    ::testing::Combine(::testing::Values(1, 2, 3, 4, 5),
+                       ::testing::Values(LetGoCase{"At90", 90, 0}, LetGoCase{"At150", 150, 0},
+                                         LetGoCase{"At250FinishesTheFlip", 250, 100})),
     [](const auto& info) {
         return "Bike" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });

@@ -157,6 +157,74 @@ TEST_F(PhysicsTest, AProjectedLoopHoldsEveryJointWhileTheFrameIsTurnedByHand) {
     }
 }
 
+// A frame turned by hand a long way at once (as a bike levelled in the air after a flip is turned
+// 30-40° a step) carries with it, as one piece, what hangs from it by projected joints: a loop
+// of three links whose lower link is also held on the frame, and a link hung from that. The
+// projection alone leaves such a loop open by centimetres; a body hung without projection stays
+// where it was and is left to its joint.
+TEST_F(PhysicsTest, AFrameTurnedByHandCarriesWhatHangsFromItByProjectedJoints) {
+    GameObject& f = object("Frame", {0, 3, 0});
+    box(f, {1.2f, 0.3f, 0.3f});
+    RigidBody& frame = body(f, 2);
+    frame.setConstraints(Lock::Plane);
+    auto link = [&](const char* name, glm::vec3 at, glm::vec3 size, float mass) -> RigidBody& {
+        GameObject& o = object(name, at);
+        box(o, size);
+        RigidBody& b = body(o, mass);
+        b.setConstraints(Lock::Plane);
+        b.setUseGravity(false);
+        return b;
+    };
+    auto hinge = [&](RigidBody& on, RigidBody& to, glm::vec3 anchor, float projection) -> HingeJoint& {
+        auto& j = on.gameObject().addComponent<HingeJoint>();
+        j.setConnectedBody(&to);
+        j.setAnchor(anchor);
+        j.setProjectionDistance(projection);
+        return j;
+    };
+    RigidBody& torso = link("Torso", {-0.2f, 3.55f, 0}, {0.2f, 0.5f, 0.2f}, 0.5f);
+    RigidBody& upper = link("UpperArm", {0.05f, 3.7f, 0}, {0.3f, 0.06f, 0.06f}, 0.12f);
+    RigidBody& lower = link("LowerArm", {0.35f, 3.45f, 0}, {0.06f, 0.4f, 0.06f}, 0.1f);
+    RigidBody& hand = link("Hand", {0.35f, 3.2f, 0}, {0.05f, 0.05f, 0.05f}, 0.05f);
+    RigidBody& flag = link("Flag", {-0.6f, 3.3f, 0}, {0.02f, 0.3f, 0.02f}, 0.05f);
+    frame.setUseGravity(false);
+    const std::vector<HingeJoint*> loop{&hinge(torso, frame, {0, -0.25f, 0}, 0.005f),
+                                        &hinge(upper, torso, {-0.15f, 0, 0}, 0.005f),
+                                        &hinge(lower, upper, {0, 0.2f, 0}, 0.005f),
+                                        &hinge(lower, frame, {0, -0.2f, 0}, 0.005f),
+                                        &hinge(hand, lower, {0, 0.025f, 0}, 0.005f)};
+    hinge(flag, frame, {0, -0.15f, 0}, 0);
+    run();
+    for (HingeJoint* j : loop) ASSERT_TRUE(j->formed());
+
+    // One turn of 40° about the frame's centre of mass, read before any step: every projected
+    // hanger has turned with it about the same point; the unprojected flag has not moved.
+    const glm::vec3 centre = frame.worldCenterOfMass();
+    const glm::quat turn = fromEuler(0, 0, 40);
+    std::vector<std::pair<glm::vec3, glm::quat>> before;
+    for (RigidBody* b : {&torso, &upper, &lower, &hand}) before.emplace_back(b->position(), b->rotation());
+    const glm::vec3 flagAt = flag.position();
+    frame.setRotation(turn * frame.rotation());
+    physics.sync();
+    int i = 0;
+    for (RigidBody* b : {&torso, &upper, &lower, &hand}) {
+        const auto& [p, q] = before[i++];
+        const glm::vec3 want = centre + turn * (p - centre);
+        EXPECT_NEAR(glm::length(b->position() - want), 0, 1e-5f) << b->gameObject().name();
+        EXPECT_NEAR(std::abs(glm::dot(b->rotation(), turn * q)), 1, 1e-6f) << b->gameObject().name();
+    }
+    EXPECT_EQ(flag.position(), flagAt);
+
+    // Turned back and forth by 40° a step, the loop never opens past its distance.
+    float worst = 0;
+    for (int step = 0; step < 20; ++step) {
+        frame.setRotation(fromEuler(0, 0, step % 2 ? 0.0f : 40.0f));
+        run();
+        for (HingeJoint* j : loop) worst = std::max(worst, j->gap());
+    }
+    EXPECT_LE(worst, 0.0051f);
+}
+
 // A target joint is open only outside its limits: held within them by projection, and its gap is
 // how far its anchor is outside the box.
 TEST_F(PhysicsTest, ATargetJointIsProjectedBackToTheEdgeOfItsLimits) {

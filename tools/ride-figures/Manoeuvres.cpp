@@ -202,6 +202,36 @@ TrackRide trackRide(int bike, const std::string& scriptFile) {
     return r;
 }
 
+LetGo letGo(int bike, float degrees) {
+    RideLab lab(bike, {});
+    lab.run(0.5);
+    lab.hud().throttleEvent(true);
+    lab.run(6);
+    lab.hud().jump();
+    lab.hud().leftEvent(true);
+    LetGo g;
+    float turned = 0, last = lab.tilt();
+    lab.run(8, [&] {
+        if (Motorcycle_Controller::crashed) return false;
+        float d = lab.tilt() - last;
+        if (d > 180) d -= 360;
+        if (d < -180) d += 360;
+        turned += d;
+        last = lab.tilt();
+        if (turned >= degrees) lab.hud().leftEvent(false);
+        for (const JointGap& j : lab.riderJointGaps())
+            if (j.gap > g.worstGap) {
+                g.worstGap = j.gap;
+                g.worstJoint = j.name;
+            }
+        return true;
+    });
+    g.score = Motorcycle_Controller::score;
+    g.crashed = Motorcycle_Controller::crashed;
+    g.tiltAtEnd = lab.tilt();
+    return g;
+}
+
 double exhaustAfterCrash(int bike) {
     RideLab lab(bike, {});
     lab.run(0.5);

@@ -68,6 +68,18 @@ struct TrackRide {
 };
 TrackRide trackRide(int bike, const std::string& scriptFile);
 
+// The jump button at full speed on the flat with lean back held, let go once the bike has turned
+// `degrees` nose up; the assisted levelling then takes it round the shorter way to level (back
+// down, or on over the top to finish the flip) and it rides on, 8 s from the jump in all.
+struct LetGo {
+    float worstGap = 0;  // widest rider joint before any crash, units
+    std::string worstJoint;
+    int score = 0;       // flip points
+    bool crashed = false;
+    float tiltAtEnd = 0;
+};
+LetGo letGo(int bike, float degrees);
+
 // Seconds from a crash at full throttle until the exhaust stops smoking; −1 when it still smokes
 // 3 s later.
 double exhaustAfterCrash(int bike);

@@ -7,6 +7,7 @@
 // --script F   the input script of the test-track ride (default: the back-flip ride of the tests)
 // --levels     the figures for laying out levels instead: speed along the run, ramp flights, the
 //              jump button, flips and climbs
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -25,6 +26,7 @@ struct Figures {
     ridelab::Wheelie wheelie;
     ridelab::Landing level, noseFirst, noseUp20, noseDown20;
     ridelab::TrackRide track;
+    std::vector<ridelab::LetGo> letGos;  // kLetGoAngles
     double exhaust = 0;
 };
 
@@ -37,6 +39,7 @@ struct LevelFigures {
 
 constexpr float kRampAngles[] = {10, 15, 20, 25, 30, 35};
 constexpr float kClimbAngles[] = {15, 25, 35, 45};
+constexpr float kLetGoAngles[] = {90, 150, 250};
 
 template <class F>
 struct Row {
@@ -144,6 +147,7 @@ int main(int argc, char** argv) {
             f.noseUp20 = ridelab::landing(b, 20, 12);
             f.noseDown20 = ridelab::landing(b, -20, 12);
             f.track = ridelab::trackRide(b, script);
+            for (float a : kLetGoAngles) f.letGos.push_back(ridelab::letGo(b, a));
             f.exhaust = ridelab::exhaustAfterCrash(b);
             all.push_back(f);
         }
@@ -152,7 +156,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::vector<Row<Figures>> rows = {
+    std::vector<Row<Figures>> rows = {
         {"time to 20 u/s (s)", [](const Figures& f) { return f.pull.secondsTo20 < 0 ? std::string("never") : num(f.pull.secondsTo20); }},
         {"top speed (u/s)", [](const Figures& f) { return num(f.pull.topSpeed, 1); }},
         {"distance in 5 s (u)", [](const Figures& f) { return num(f.pull.after5s, 1); }},
@@ -186,8 +190,17 @@ int main(int argc, char** argv) {
         {"track: plane drift z (u)", [](const Figures& f) { return num(f.track.planeDrift, 5); }},
         {"track: flip score", [](const Figures& f) { return std::to_string(f.track.score); }},
         {"track: crashed", [](const Figures& f) { return f.track.crashed ? std::string("YES") : std::string("no"); }},
-        {"exhaust after crash (s)", [](const Figures& f) { return f.exhaust < 0 ? std::string("smokes") : num(f.exhaust); }},
     };
+    for (std::size_t i = 0; i < std::size(kLetGoAngles); ++i) {
+        const std::string deg = num(kLetGoAngles[i], 0);
+        rows.push_back({"flip let go at " + deg + " deg: gap (u)", [i](const Figures& f) { return num(f.letGos[i].worstGap, 3); }});
+        rows.push_back({"flip let go at " + deg + " deg: score", [i](const Figures& f) {
+                            const ridelab::LetGo& g = f.letGos[i];
+                            return std::to_string(g.score) + (g.crashed ? ", CRASHED" : "") +
+                                   (std::abs(g.tiltAtEnd) < 45 ? "" : ", not upright");
+                        }});
+    }
+    rows.push_back({"exhaust after crash (s)", [](const Figures& f) { return f.exhaust < 0 ? std::string("smokes") : num(f.exhaust); }});
 
     print(bikes, rows, all);
     return 0;

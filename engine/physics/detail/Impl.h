@@ -103,6 +103,16 @@ struct Impl {
     void dropJoint(JointRec& j);
     void refreshProxies();
     void readMovedBodies();
+    // A body moved by hand: by how much (world frame, applied on the left of its old pose), and
+    // whether it jumped there or moved as part of its motion.
+    struct HandMove {
+        BodyRec* body;
+        btTransform by;
+        bool jump;
+    };
+    // Bodies that hang from a moved body by projected joints, and from those in turn, go with it
+    // as one piece, unless moved by hand themselves (JointProjection.cpp).
+    void carryHangingBodies(const std::vector<HandMove>& moves);
     void placeFollowers(BodyRec& b);
     btTransform massFramePose(const BodyRec& b) const;  // from the object's transform
 

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -85,6 +86,8 @@ struct BodyRec {
     bool shapeDirty = true;  // colliders joined or left: mass frame, inertia, broadphase
     bool propsDirty = true;  // mass, gravity, locks, kinematic
     std::uint64_t seenVersion = ~0ull;  // the transform's world version after the physics last wrote or read it
+    // The simulated pose (mass frame) when the physics last wrote or read the transform, once it has.
+    std::optional<btTransform> seenPose;
     // The object's pose at the end of the last two steps: a drawn pose lies between them. A jump
     // (a move read from the transform, other than a setter's inside a fixed step) sets both.
     ObjectPose previous, last;
