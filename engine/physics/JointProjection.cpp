@@ -8,7 +8,12 @@
 // chain or loop of projected joints (upper arm, lower arm, hand on the bars) shares each correction
 // between its two bodies by their mass and inertia. The corrections are repeated, held end first,
 // until every projected joint is within its distance (a loop needs a few passes; a chain hanging
-// from a held end one).
+// from a held end one; a loop whose bodies still spin from a turn that their frame has stopped, up
+// to a hundred).
+//
+// Before the step, a body moved by hand (a game levelling a bike by setting its rotation) carries
+// with it, as one piece, every body hanging from it by projected joints, so that a turn of 30-90°
+// in one step leaves them closed instead of for the passes to close.
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
