@@ -62,8 +62,8 @@ private:
     // The description at `spot` followed by the files it includes, outermost first; false (and a
     // problem) when one cannot be read.
     bool withIncludes(const Spot& spot, std::vector<Spot>& layers) {
-        const Json& spec = spot.file->root().at(spot.at);
-        if (!spec.is_object()) {
+        const Json& desc = spot.file->root().at(spot.at);
+        if (!desc.is_object()) {
             problems_.add(spot.where() + "expected an object description { \"name\": ... }");
             return false;
         }
@@ -236,9 +236,9 @@ private:
             std::map<std::string, std::size_t> seen;  // of each type in this list so far
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const JsonPointer c = at / i;
-                const Json& spec = list[i];
-                const auto type = spec.is_object() ? spec.find("type") : spec.end();
-                if (!spec.is_object() || type == spec.end() || !type->is_string()) {
+                const Json& desc = list[i];
+                const auto type = desc.is_object() ? desc.find("type") : desc.end();
+                if (!desc.is_object() || type == desc.end() || !type->is_string()) {
                     problems_.add(l->file->at(c) + "expected a component { \"type\": ..., fields }");
                     continue;
                 }
@@ -262,8 +262,8 @@ private:
                 continue;
             }
             for (const auto& [file, c] : e.specs) {
-                const Json& spec = file->root().at(c);
-                if (const auto en = spec.find("enabled"); en != spec.end()) {
+                const Json& desc = file->root().at(c);
+                if (const auto en = desc.find("enabled"); en != desc.end()) {
                     if (en->is_boolean()) made->setEnabled(en->get<bool>());
                     else problems_.add(file->at(c / "enabled") + "expected true or false");
                 }
