@@ -6,9 +6,21 @@
 
 namespace game {
 
+namespace {
+// Every tag a script of the game compares with: the riding surface, the camera's target, the bike's
+// fall-out collider, and the track's zones. A content file may use no other.
+constexpr const char* kTags[] = {
+    "Ground",      "Player",       "slack",      "Checkpoint",     "Finish",         "EndCube",
+    "StopPlayer",  "Boost",        "Gravity",    "DefaultControl", "DisableControl", "HeliControl",
+    "Anim",        "AnimTrigger",  "BlastTrigger", "FarCam",       "NearCam",        "Glass",
+    "GlassDowm",   "GlassBreak",   "Breakable",  "BreakSudden",    "Coin",           "collectables",
+    "DoNothing"};
+}  // namespace
+
 void registerTypes(engine::Engine& engine) {
     engine.layers.add("Motorcycle");
     engine.layers.add("Ragdoll");
+    for (const char* tag : kTags) engine.tags.add(tag);
 
     registerFlowTypes(engine);
     registerCameraTypes(engine);

@@ -13,7 +13,7 @@ namespace engine::content {
 
 struct PendingRef {
     RefBase* ref;            // lives in the component, which outlives the load
-    std::string path;        // "Root/Child", or "~/Child" from the referring object's root
+    std::string path;        // "Root/Child", "~/Child" from the referring object's root, "./Child" or "../Other" from itself
     GameObject* from;        // the object whose component holds the reference
     std::string where;       // "file:line: field 'x'" for messages
 };

@@ -128,8 +128,11 @@ private:
 
         if (const Spot* s = pick("tag")) {
             const Json& t = s->file->root().at(s->at / "tag");
-            if (t.is_string()) o.setTag(t.get<std::string>());
-            else problems_.add(s->file->at(s->at / "tag") + "expected a tag name");
+            if (!t.is_string()) problems_.add(s->file->at(s->at / "tag") + "expected a tag name");
+            else if (!world_.engine().tags.known(t.get<std::string>()))
+                problems_.add(s->file->at(s->at / "tag") + "no tag '" + t.get<std::string>() + "' (known: " +
+                              world_.engine().tags.list() + ")");
+            else o.setTag(t.get<std::string>());
         }
         if (const Spot* s = pick("layer")) {
             const Json& l = s->file->root().at(s->at / "layer");
@@ -277,14 +280,18 @@ private:
         for (const PendingRef& r : refs_) {
             GameObject* target = nullptr;
             const bool inTemplates = r.from->isTemplate();
-            if (r.path == "~" || r.path.rfind("~/", 0) == 0) {
-                // Walk down from the referring object's own root, which may share its name with
-                // another copy of the same description.
-                Transform* node = &r.from->transform().root();
-                std::size_t from = 2;
+            const std::string first = r.path.substr(0, r.path.find('/'));
+            if (first == "~" || first == "." || first == "..") {
+                // From the referring object's own root (which may share its name with another copy
+                // of the same description), or from the referring object itself, so that a piece
+                // included anywhere reaches its own parts.
+                Transform* node = first == "~" ? &r.from->transform().root() : &r.from->transform();
+                std::size_t from = first == "~" ? 2 : 0;
                 while (node && from < r.path.size()) {
                     const std::size_t slash = r.path.find('/', from);
-                    node = node->find(r.path.substr(from, slash - from));
+                    const std::string step = r.path.substr(from, slash - from);
+                    if (step == "..") node = node->parent();
+                    else if (step != ".") node = node->find(step);
                     from = slash == std::string::npos ? r.path.size() : slash + 1;
                 }
                 target = node ? &node->gameObject() : nullptr;

@@ -17,8 +17,10 @@
 //   "keep": ["MeshRenderer"] on an object makes it and everything below it with components of the
 //   listed types only (the look of a bike without its physics, say).
 //
-// A reference field holds the path of an object from a root of the scene ("Bike/Body"), or from
-// the root of the referring object ("~/Body"); the field's type picks the component on it.
+// A reference field holds the path of an object from a root of the scene ("Bike/Body"), from the
+// root of the referring object ("~/Body"), or from the referring object itself ("./Sound" a child,
+// "../Up" a sibling, "." itself), so that a piece included anywhere in a tree reaches its own
+// parts; the field's type picks the component on it. A tag must be one the engine knows (Tags).
 #include <string>
 #include <vector>
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Layers.h"
+#include "engine/core/Tags.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -54,6 +55,7 @@ public:
     Time time;
     Log log;
     Layers layers;
+    Tags tags;
     TypeRegistry types;
     SceneManager scenes;
     World world{*this};

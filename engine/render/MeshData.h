@@ -27,10 +27,10 @@ struct MeshData {
 
 // What a renderer asks to be built: a shape name and its measurements.
 struct ShapeDesc {
-    std::string shape = "box";       // box, sphere, cylinder, capsule, wedge, plane, strip
+    std::string shape = "box";       // box, sphere, cylinder, capsule, wedge, plane, strip, band
     glm::vec3 size{1.0f};            // world units: width (x), height (y), depth (z)
     int segments = 24;               // around curved shapes, 3..128
-    std::vector<float> profile;      // strip only: x, y pairs along the track's top edge
+    std::vector<float> profile;      // strip and band: x, y pairs along the riding surface
     glm::vec2 uvScale{1.0f};         // texture repeats per world unit (box, plane, strip) or per shape
 
     std::string key() const;         // equal keys build equal meshes
@@ -54,5 +54,11 @@ MeshData makePlane(const glm::vec2& size, const glm::vec2& uvScale = {1, 1});
 // with side walls down to `thickness` below the profile.
 MeshData makeProfileStrip(const std::vector<glm::vec2>& profile, float depth, float thickness,
                           const glm::vec2& uvScale = {1, 1});
+// A band along a path in the x-y plane that may turn any way (a loop): the riding surface follows
+// `path`, and the band is `thickness` deep on the right of the direction of travel (below, going +x;
+// outside, going round a loop counter-clockwise), `depth` wide in z. A path that ends where it
+// starts is closed, without end faces.
+MeshData makePathBand(const std::vector<glm::vec2>& path, float depth, float thickness,
+                      const glm::vec2& uvScale = {1, 1});
 
 }  // namespace engine::render

@@ -12,7 +12,8 @@ class MeshRenderer : public Component {
     TILT_COMPONENT(MeshRenderer)
 public:
     // Shape and measurements: for a strip, profile holds x, y pairs of the top edge, size.y is the
-    // thickness below it and size.z the width; sphere, cylinder and capsule use size.x as diameter.
+    // thickness below it and size.z the width; a band is the same along a path that may turn any
+    // way, its thickness to the right of travel; sphere, cylinder and capsule use size.x as diameter.
     ShapeDesc mesh;
     glm::vec4 color{1.0f};       // RGBA 0..1 as seen on screen; alpha below 1 draws it see-through
     std::string texture;         // PNG path under the asset folder; "" = colour only

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/render/MeshData.h"
 
@@ -208,6 +209,53 @@ MeshData makeProfileStrip(const std::vector<glm::vec2>& profile, float depth, fl
     return m;
 }
 
+MeshData makePathBand(const std::vector<glm::vec2>& path, float depth, float thickness, const glm::vec2& uvScale) {
+    if (path.size() < 2) throw std::invalid_argument("a band needs at least two path points (x, y pairs)");
+    std::vector<glm::vec2> right;  // of each segment, unit length
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const glm::vec2 d = path[i + 1] - path[i];
+        if (glm::length(d) < 1e-6f) throw std::invalid_argument("band path points must not repeat");
+        right.push_back(glm::normalize(glm::vec2(d.y, -d.x)));
+    }
+    const bool closed = glm::length(path.back() - path.front()) < 1e-4f;
+    // The underside, offset `thickness` to the right at each point, mitred where segments meet.
+    std::vector<glm::vec2> under(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const bool first = i == 0, last = i + 1 == path.size();
+        glm::vec2 in = first ? (closed ? right.back() : right.front()) : right[i - 1];
+        glm::vec2 out = last ? (closed ? right.front() : right.back()) : right[i];
+        const glm::vec2 n = glm::normalize(in + out);
+        under[i] = path[i] + n * (thickness / std::max(glm::dot(n, out), 0.5f));
+    }
+    MeshData m;
+    const float hz = depth / 2;
+    float along = 0;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const glm::vec2 a = path[i], b = path[i + 1], ua = under[i], ub = under[i + 1];
+        const float len = glm::length(b - a);
+        const glm::vec3 up(-right[i].x, -right[i].y, 0);
+        const float u0 = along * uvScale.x, u1 = (along + len) * uvScale.x, v = depth * uvScale.y;
+        addQuad(m, {{a.x, a.y, -hz}, {b.x, b.y, -hz}, {b.x, b.y, hz}, {a.x, a.y, hz}}, up,
+                {{u0, 0}, {u1, 0}, {u1, v}, {u0, v}});
+        addQuad(m, {{ua.x, ua.y, hz}, {ub.x, ub.y, hz}, {ub.x, ub.y, -hz}, {ua.x, ua.y, -hz}}, -up,
+                {{u0, 0}, {u1, 0}, {u1, v}, {u0, v}});
+        for (float z : {-hz, hz})
+            addQuad(m, {{ua.x, ua.y, z}, {ub.x, ub.y, z}, {b.x, b.y, z}, {a.x, a.y, z}}, {0, 0, z < 0 ? -1.0f : 1.0f},
+                    {{u0, 0}, {u1, 0}, {u1, thickness * uvScale.y}, {u0, thickness * uvScale.y}});
+        along += len;
+    }
+    if (!closed) {
+        const glm::vec2 startDir = path[1] - path[0], endDir = path.back() - path[path.size() - 2];
+        for (const auto& [top, bottom, dir] : {std::tuple{path.front(), under.front(), -startDir},
+                                               std::tuple{path.back(), under.back(), endDir}}) {
+            const glm::vec3 out = glm::normalize(glm::vec3(dir, 0));
+            addQuad(m, {{bottom.x, bottom.y, -hz}, {bottom.x, bottom.y, hz}, {top.x, top.y, hz}, {top.x, top.y, -hz}},
+                    out, glm::vec2(depth, thickness) * uvScale);
+        }
+    }
+    return m;
+}
+
 MeshData buildShape(const ShapeDesc& d) {
     if (d.shape == "box") return makeBox(d.size, d.uvScale);
     if (d.shape == "sphere") return makeSphere(d.size.x / 2, d.segments);
@@ -215,15 +263,16 @@ MeshData buildShape(const ShapeDesc& d) {
     if (d.shape == "capsule") return makeCapsule(d.size.x / 2, d.size.y, d.segments);
     if (d.shape == "wedge" || d.shape == "ramp") return makeWedge(d.size);
     if (d.shape == "plane") return makePlane({d.size.x, d.size.z}, d.uvScale);
-    if (d.shape == "strip") {
+    if (d.shape == "strip" || d.shape == "band") {
         if (d.profile.size() % 2 != 0)
-            throw std::invalid_argument("strip profile must hold x, y pairs (an even count of numbers)");
+            throw std::invalid_argument(d.shape + " profile must hold x, y pairs (an even count of numbers)");
         std::vector<glm::vec2> points;
         for (std::size_t i = 0; i + 1 < d.profile.size(); i += 2) points.push_back({d.profile[i], d.profile[i + 1]});
-        return makeProfileStrip(points, d.size.z, d.size.y, d.uvScale);
+        return d.shape == "strip" ? makeProfileStrip(points, d.size.z, d.size.y, d.uvScale)
+                                  : makePathBand(points, d.size.z, d.size.y, d.uvScale);
     }
     throw std::invalid_argument("unknown shape '" + d.shape +
-                                "'; use box, sphere, cylinder, capsule, wedge (or ramp), plane or strip");
+                                "'; use box, sphere, cylinder, capsule, wedge (or ramp), plane, strip or band");
 }
 
 }  // namespace engine::render

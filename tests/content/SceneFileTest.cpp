@@ -159,6 +159,45 @@ TEST_F(Scenes, AKeepListMakesTheObjectAndItsChildrenWithThoseTypesOnly) {
     EXPECT_NE(errorOf(bad).find("expected a list of component type names"), std::string::npos);
 }
 
+TEST_F(Scenes, APieceIncludedAnywhereReachesItsOwnParts) {
+    // A loop-like piece: two halves and a switch that names both from where it stands.
+    write("piece.json", R"({ "name": "Piece", "components": [ { "type": "Probe", "other": "./Up" } ],
+      "children": [ { "name": "Up", "components": [ { "type": "Probe", "other": "." } ] },
+                    { "name": "Down" },
+                    { "name": "Switch", "components": [ { "type": "Probe", "other": "../Down" } ] } ] })");
+    const std::string path = write("scene.json", R"({ "format": 1, "objects": [ { "name": "Track", "children": [
+      { "include": "piece.json", "name": "A" }, { "name": "Part", "children": [ { "include": "piece.json", "name": "B" } ] }
+    ] } ] })");
+    content::loadScene(engine.world, path);
+    for (const std::string piece : {"Track/A", "Track/Part/B"}) {
+        GameObject* p = engine.world.findPath(piece);
+        ASSERT_TRUE(p) << piece;
+        EXPECT_EQ(p->getComponent<Probe>()->other.get(), engine.world.findPath(piece + "/Up")) << piece;
+        EXPECT_EQ(engine.world.findPath(piece + "/Up")->getComponent<Probe>()->other.get(),
+                  engine.world.findPath(piece + "/Up")) << piece << ": \".\" is the object itself";
+        EXPECT_EQ(engine.world.findPath(piece + "/Switch")->getComponent<Probe>()->other.get(),
+                  engine.world.findPath(piece + "/Down")) << piece << ": \"..\" is its parent";
+    }
+    const std::string beyond = write("beyond.json", R"({ "format": 1, "objects": [
+      { "name": "Lone", "components": [ { "type": "Probe", "other": "../../Up" } ] } ] })");
+    EXPECT_NE(errorOf(beyond).find("no object at '../../Up'"), std::string::npos) << errorOf(beyond);
+}
+
+TEST_F(Scenes, TagsMustBeOnesTheGameNamesOnceItNamesAny) {
+    const std::string path = write("tags.json", R"({ "format": 1, "objects": [
+      { "name": "A", "tag": "Ground" },
+      { "name": "B", "tag": "Untagged" },
+      { "name": "C",
+        "tag": "Grond" } ] })");
+    EXPECT_EQ(errorOf(path), "") << "with no tags named, any tag goes";
+    engine.world.clear();
+    engine.tags.add("Ground");
+    const std::string error = errorOf(path);
+    EXPECT_NE(error.find(path + ":5: no tag 'Grond' (known: Untagged, Ground)"), std::string::npos) << error;
+    EXPECT_EQ(error.find(":2:"), std::string::npos) << error;
+    EXPECT_EQ(error.find(":3:"), std::string::npos) << "Untagged is always known\n" << error;
+}
+
 }  // namespace
 
 namespace {

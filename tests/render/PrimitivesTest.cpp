@@ -2,6 +2,7 @@
 // outward for a left-handed camera, and bad requests are refused with a useful message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -73,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedShape{"cylinder", shape("cylinder", {2, 3, 2}, 64), kPi * 3, 0.01f},
         ClosedShape{"capsule", shape("capsule", {1, 3, 1}, 64), kPi * 0.25f * 2 + 4.0f / 3 * kPi * 0.125f, 0.02f},
         ClosedShape{"wedge", shape("wedge", {4, 2, 1}), 4, 1e-4f},
-        ClosedShape{"strip", shape("strip", {1, 0.5f, 3}, 24, {0, 0, 2, 1, 5, 1}), 0.5f * 5 * 3, 1e-4f}),
+        ClosedShape{"strip", shape("strip", {1, 0.5f, 3}, 24, {0, 0, 2, 1, 5, 1}), 0.5f * 5 * 3, 1e-4f},
+        // An L bent up at (4, 0): 4 × 1 under the first leg, the mitred 1 × 1 corner, 4 × 1 beside the second.
+        ClosedShape{"band", shape("band", {1, 1, 2}, 24, {0, 0, 4, 0, 4, 4}), 9 * 2, 1e-4f},
+        // A square ring round counter-clockwise, closed: 6 × 6 outside less the 4 × 4 inside.
+        ClosedShape{"ring", shape("band", {1, 1, 2}, 24, {0, 0, 4, 0, 4, 4, 0, 4, 0, 0}), 20 * 2, 1e-4f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Primitives, BoxSpansItsSizeCentredOnTheOrigin) {
@@ -109,6 +114,22 @@ TEST(Primitives, StripTopFollowsTheProfile) {
     }
 }
 
+TEST(Primitives, BandLiesOnTheRightOfTravel) {
+    // Round a square counter-clockwise the band is outside it; the same path the other way round,
+    // inside it.
+    const std::vector<glm::vec2> square{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
+    for (const bool counterClockwise : {true, false}) {
+        std::vector<glm::vec2> path = square;
+        if (!counterClockwise) std::reverse(path.begin(), path.end());
+        const MeshData m = makePathBand(path, 2, 1);
+        for (const Vertex& v : m.vertices) {
+            const float fromCentre = std::max(std::abs(v.position.x - 2), std::abs(v.position.y - 2));
+            if (counterClockwise) EXPECT_GE(fromCentre, 2 - 1e-5f) << v.position.x << ", " << v.position.y;
+            else EXPECT_LE(fromCentre, 2 + 1e-5f) << v.position.x << ", " << v.position.y;
+        }
+    }
+}
+
 TEST(Primitives, AppendWithAMirrorKeepsTheShapeOutwardFacing) {
     MeshData merged;
     merged.append(makeBox({1, 1, 1}), glm::scale(glm::mat4(1), glm::vec3(-2, 1, 1)), glm::vec4(1, 0, 0, 1));
@@ -127,6 +148,8 @@ TEST(Primitives, BadRequestsSayWhatIsExpected) {
         {shape("strip", {1, 1, 1}, 24, {0, 0, 1}), "x, y pairs"},
         {shape("strip", {1, 1, 1}, 24, {0, 0}), "at least two"},
         {shape("strip", {1, 1, 1}, 24, {0, 0, 2, 1, 1, 1}), "must increase"},
+        {shape("band", {1, 1, 1}, 24, {0, 0, 2, 1, 2, 1}), "must not repeat"},
+        {shape("band", {1, 1, 1}, 24, {0, 0}), "at least two"},
     };
     for (const Case& c : cases) {
         try {
