@@ -8,7 +8,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ColliderSwitch.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/Mover.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/Impl.h"
 
@@ -328,6 +330,8 @@ void registerPhysicsTypes(TypeRegistry& types) {
     types.add<MeshCollider>();
     types.add<HingeJoint>();
     types.add<TargetJoint>();
+    types.add<ColliderSwitch>();
+    types.add<Mover>();
 }
 
 }  // namespace engine
