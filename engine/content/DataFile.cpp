@@ -137,16 +137,33 @@ DataFile DataFile::parse(const std::string& text, const std::string& path) {
     return file;
 }
 
-int DataFile::lineOf(const JsonPointer& where) const {
+DataFile DataFile::made(Json root, std::map<std::string, Source> sources) {
+    DataFile file;
+    file.root_ = std::move(root);
+    for (auto& [pointer, source] : sources) {
+        file.lines_[pointer] = source.line;
+        file.files_[pointer] = std::move(source.file);
+    }
+    if (auto top = file.files_.find(""); top != file.files_.end()) file.path_ = top->second;
+    return file;
+}
+
+std::map<std::string, int>::const_iterator DataFile::nearest(const JsonPointer& where) const {
     for (JsonPointer p = where;; p = p.parent_pointer()) {
         auto it = lines_.find(p.to_string());
-        if (it != lines_.end()) return it->second;
-        if (p.empty()) return 1;
+        if (it != lines_.end() || p.empty()) return it;
     }
 }
 
+int DataFile::lineOf(const JsonPointer& where) const {
+    const auto it = nearest(where);
+    return it == lines_.end() ? 1 : it->second;
+}
+
 std::string DataFile::at(const JsonPointer& where) const {
-    return path_ + ":" + std::to_string(lineOf(where)) + ": ";
+    const auto it = nearest(where);
+    const auto file = it == lines_.end() ? files_.end() : files_.find(it->first);
+    return (file == files_.end() ? path_ : file->second) + ":" + std::to_string(lineOf(where)) + ": ";
 }
 
 void Problems::throwIfAny() const {

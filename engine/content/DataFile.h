@@ -23,6 +23,14 @@ public:
     // Throws DataError when the file cannot be read or is not well-formed.
     static DataFile load(const std::string& path);
     static DataFile parse(const std::string& text, const std::string& path);
+    // A document made by a program from other files (a track turned into objects): messages about
+    // a value name the file and line it was made from. `sources` maps JSON pointers in `root` to
+    // where they came from; a value without its own entry takes its nearest enclosing one.
+    struct Source {
+        std::string file;
+        int line = 1;
+    };
+    static DataFile made(Json root, std::map<std::string, Source> sources);
 
     const Json& root() const { return root_; }
     const std::string& path() const { return path_; }
@@ -34,9 +42,12 @@ public:
 
 private:
     friend class LineRecorder;
+    // The recorded pointer at or nearest above `where`.
+    std::map<std::string, int>::const_iterator nearest(const JsonPointer& where) const;
     std::string path_;
     Json root_;
     std::map<std::string, int> lines_;
+    std::map<std::string, std::string> files_;  // made documents: the file each recorded pointer came from
 };
 
 // Collects every problem found while loading, so that one run reports all of them.

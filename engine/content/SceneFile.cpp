@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/content/FieldReader.h"
+#include "engine/content/Track.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
@@ -51,6 +52,13 @@ public:
         resolve();
     }
 
+    // One file that describes an object, built as a scene would include it.
+    void buildObject(const std::string& path) {
+        const DataFile& file = keep(DataFile::made(Json{{"include", std::filesystem::absolute(path).string()}}, {{"", {path, 1}}}));
+        object({&file, JsonPointer()}, nullptr, false, 0);
+        resolve();
+    }
+
     std::vector<GameObject*> roots;
 
 private:
@@ -77,7 +85,9 @@ private:
             if (nested >= 8) return problems_.add(top.file->at(top.at / "include") + "includes nest too deep"), false;
             const auto dir = std::filesystem::path(top.file->path()).parent_path();
             try {
-                const DataFile& inner = keep(DataFile::load((dir / inc->get<std::string>()).string()));
+                DataFile loaded = DataFile::load((dir / inc->get<std::string>()).string());
+                // A track is included as the objects it describes.
+                const DataFile& inner = keep(isTrack(loaded.root()) ? expandTrack(loaded, problems_) : std::move(loaded));
                 if (!inner.root().is_object()) return problems_.add(inner.at(JsonPointer()) + "expected an object description"), false;
                 layers.push_back({&inner, JsonPointer()});
             } catch (const DataError& e) {
@@ -315,11 +325,12 @@ private:
 };
 
 // Builds the scene dormant: nothing of it is live yet. Returns its root objects.
-std::vector<GameObject*> buildDormant(World& world, const std::string& path, Problems& problems) {
+std::vector<GameObject*> buildDormant(World& world, const std::string& path, Problems& problems, bool oneObject = false) {
     SceneBuilder builder(world, problems);
     world.holdArrivals();
     try {
-        builder.build(path);
+        if (oneObject) builder.buildObject(path);
+        else builder.build(path);
     } catch (const DataError& e) {
         problems.add(e.what());
     }
@@ -341,6 +352,13 @@ void loadScene(World& world, const std::string& path) {
 std::vector<std::string> checkScene(World& scratch, const std::string& path) {
     Problems problems;
     for (GameObject* root : buildDormant(scratch, path, problems)) scratch.destroyImmediate(*root);
+    scratch.releaseArrivals();
+    return problems.messages();
+}
+
+std::vector<std::string> checkObjectFile(World& scratch, const std::string& path) {
+    Problems problems;
+    for (GameObject* root : buildDormant(scratch, path, problems, true)) scratch.destroyImmediate(*root);
     scratch.releaseArrivals();
     return problems.messages();
 }

@@ -16,6 +16,7 @@
 //      of that name, and what matches nothing is added.
 //   "keep": ["MeshRenderer"] on an object makes it and everything below it with components of the
 //   listed types only (the look of a bike without its physics, say).
+//   An included track file (Track.h) is included as the objects it describes.
 //
 // A reference field holds the path of an object from a root of the scene ("Bike/Body"), from the
 // root of the referring object ("~/Body"), or from the referring object itself ("./Sound" a child,
@@ -42,5 +43,8 @@ void loadScene(World& world, const std::string& path);
 // Checks a scene file without bringing anything of it to life or keeping it: the list of problems,
 // empty when it is sound.
 std::vector<std::string> checkScene(World& scratch, const std::string& path);
+
+// The same for a file that describes one object, as a scene includes it: a track, a template.
+std::vector<std::string> checkObjectFile(World& scratch, const std::string& path);
 
 }  // namespace engine::content

@@ -1,5 +1,7 @@
-// Loads every scene file of the game's content with every script and engine type known, and
-// reports all problems at once: `validate-content [ASSETS_DIR]`. Exit 1 when there is any.
+// Loads every scene file and every level of the game's content with every script and engine type
+// known, and reports all problems at once: `validate-content [ASSETS_DIR | LEVEL_FILE...]`. Exit 1
+// when there is any.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -7,26 +9,51 @@
 #include "app/Registration.h"
 #include "engine/content/SceneFile.h"
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The .json files right in `dir`, in name order.
+std::vector<fs::path> filesIn(const fs::path& dir, std::error_code& ec) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".json" && entry.is_regular_file()) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    const fs::path assets = argc > 1 ? fs::path(argv[1]) : fs::path(app::assetsDir());
     engine::Engine engine;
     engine.log.useStandardError();
     app::registerTypes(engine);
-    int problems = 0, files = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(assets / "scenes", ec)) {
-        if (entry.path().extension() != ".json" || entry.path().parent_path() != assets / "scenes") continue;
-        ++files;
-        for (const auto& line : engine::content::checkScene(engine.world, entry.path().string())) {
-            std::cout << line << '\n';
-            ++problems;
+    int problems = 0, scenes = 0, levels = 0;
+    auto report = [&](const std::vector<std::string>& lines) {
+        for (const auto& line : lines) std::cout << line << '\n';
+        problems += static_cast<int>(lines.size());
+    };
+    const fs::path first = argc > 1 ? fs::path(argv[1]) : fs::path(app::assetsDir());
+    if (argc > 1 && !fs::is_directory(first)) {
+        // Level files named one by one.
+        for (int i = 1; i < argc; ++i, ++levels) report(engine::content::checkObjectFile(engine.world, argv[i]));
+    } else {
+        std::error_code ec;
+        for (const auto& path : filesIn(first / "scenes", ec)) {
+            ++scenes;
+            report(engine::content::checkScene(engine.world, path.string()));
+        }
+        if (ec) {
+            std::cerr << (first / "scenes").string() << ": " << ec.message() << '\n';
+            return 1;
+        }
+        // A missing levels folder is no levels.
+        std::error_code none;
+        for (const auto& path : filesIn(first / "levels", none)) {
+            ++levels;
+            report(engine::content::checkObjectFile(engine.world, path.string()));
         }
     }
-    if (ec) {
-        std::cerr << assets.string() << "/scenes: " << ec.message() << '\n';
-        return 1;
-    }
-    std::cout << files << " scene files, " << problems << " problems\n";
+    std::cout << scenes << " scene files, " << levels << " level files, " << problems << " problems\n";
     return problems ? 1 : 0;
 }
