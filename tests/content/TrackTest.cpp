@@ -172,7 +172,7 @@ TEST_F(Tracks, EveryProblemNamesTheFileTheLineAndWhatWasExpected) {
             "ground": [ { "from": [0, 0], "surface": "ice", "course": [ { "flat": 10 } ] } ])", "level.json:4", "no surface 'ice'"},
         {R"("start": 0, "zones": [ { "zone": "Pad", "over": "Nowhere" }, { "zone": "Pad", "at": 1 } ],
             "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:3", "no piece named 'Nowhere'"},
-        {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1, "tag": "Goall" } ],
+        {R"("start": 0, "zones": [ { "zone": "Pad", "at": 2 }, { "zone": "Pad", "at": 1, "tag": "Goall" } ],
             "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:3", "no tag 'Goall'"},
         {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 } ],
             "ground": [ { "from": [0, 0], "course": [ { "flat": 10 }, { "gap": 5, "fallOut": false }, { "flat": 5 } ] } ])",
