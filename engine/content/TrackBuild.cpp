@@ -453,7 +453,6 @@ private:
             return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
         };
         const float x0 = l_.minX - 200, x1 = l_.maxX + 200;
-        const float bottom = std::min(b.base, l_.minY) - 60;
         std::vector<float> knots;
         const int knotCount = static_cast<int>((x1 - x0) / (b.step * 4)) + 2;
         for (int i = 0; i < knotCount; ++i) knots.push_back(next());
@@ -469,7 +468,7 @@ private:
         Node n = node("Hills" + std::to_string(index + 1), b.spot);
         n.json["position"] = vec(0, 0, b.z);
         n.json["components"] = Json::array({{{"type", "MeshRenderer"}, {"shape", "strip"}, {"profile", profile},
-                                             {"size", vec(1, b.base + b.height - bottom, 4)}, {"color", colour(b.color)},
+                                             {"size", vec(1, b.height + (b.base - l_.minY) + 400, 4)}, {"color", colour(b.color)},
                                              {"glossiness", 0}, {"castShadows", false}, {"isStatic", true}}});
         scenery.child(std::move(n));
     }

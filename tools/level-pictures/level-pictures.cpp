@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     const float width = layout.maxX - layout.minX + 30, aspect = 4.0f, fov = 24;
     const float distance = width / 2 / (std::tan(fov / 2 * 3.14159265f / 180) * aspect);
     const View views[] = {
-        {"start", 1280, 720, startX + 10, startY + 3, 16, 50},
+        {"start", 1280, 720, startX + 14, startY + 5, 24, 45},
         {"overview", 2400, 600, (layout.minX + layout.maxX) / 2, (layout.minY + layout.maxY) / 2 + 4, distance, fov},
     };
     const std::string name = level.stem().string();
