@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/content/SceneFile.h"
 #include "engine/content/Track.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;
@@ -51,9 +54,10 @@ protected:
     std::vector<std::string> check(const std::string& body) {
         return content::checkObjectFile(engine.world, write("level.json", "{\n\"track\": 1, \"include\": \"base.json\",\n" + body + "\n}"));
     }
-    void load(const std::string& body) {
+    // The level in a scene, with `more` objects after it.
+    void load(const std::string& body, const std::string& more = "") {
         write("level.json", "{\n\"track\": 1, \"include\": \"base.json\",\n" + body + "\n}");
-        write("scene.json", R"({ "format": 1, "objects": [ { "include": "level.json", "name": "Level" } ] })");
+        write("scene.json", R"({ "format": 1, "objects": [ { "include": "level.json", "name": "Level" } )" + more + "] }");
         content::loadScene(engine.world, (dir / "scene.json").string());
     }
     content::TrackLayout layout(const std::string& body) {
@@ -149,6 +153,43 @@ TEST_F(Tracks, ALoopIsSolidOnTheWayUpAndSwapsAtTheTop) {
     EXPECT_FALSE(enabled(descent));
     EXPECT_EQ(engine.world.findPath("Level/Ground/Big/TopSwitch")->tag(), "Quiet");
     EXPECT_NEAR(at("Level/Ground/Big/TopSwitch").y, 10 - 3, 1e-4f);
+}
+
+TEST_F(Tracks, ASeesawRestsOnItsNearEndAndTipsUnderALoadOnItsFarEnd) {
+    engine.time.fixedDeltaTime = 0.02f;
+    load(R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 } ],
+      "ground": [ { "from": [0, 0], "course": [ { "flat": 30 } ] } ],
+      "surfaces": { "deck": { "tag": "Ground", "depth": 4 } },
+      "seesaws": [ { "at": 10, "length": 8, "tilt": 12, "name": "See" } ])",
+         R"(, { "name": "Load", "position": [13.5, 4, 0], "components": [
+              { "type": "RigidBody", "mass": 60, "constraints": 56 }, { "type": "BoxCollider", "size": [1, 1, 1] } ] })");
+    Transform& deck = engine.world.findPath("Level/Ground/See/Deck")->transform();
+    auto tilt = [&] {
+        const float z = glm::degrees(glm::eulerAngles(deck.rotation()).z);
+        return z > 180 ? z - 360 : z;
+    };
+    engine.frame(0.02f);
+    EXPECT_NEAR(tilt(), 12, 0.5f) << "it starts with its near end down";
+    const float pivot = 4 * std::sin(glm::radians(12.0f)) + 0.2f;
+    EXPECT_NEAR(deck.position().y, pivot, 1e-4f) << "so high that the tipped end rests on the ground";
+    float lowest = 90;
+    for (int i = 0; i < 150; ++i) {
+        engine.frame(0.02f);
+        lowest = std::min(lowest, tilt());
+    }
+    EXPECT_NEAR(lowest, -12, 1) << "the load tips it to its far end, as far as it goes";
+}
+
+TEST_F(Tracks, AMovingPlatformsTopStartsWhereItSaysAndTravelsItsWay) {
+    engine.time.fixedDeltaTime = 0.02f;
+    load(R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 } ],
+      "ground": [ { "from": [0, 0], "course": [ { "flat": 30 } ] } ],
+      "surfaces": { "deck": { "tag": "Ground", "depth": 4 } },
+      "platforms": [ { "at": [40, 2], "move": [0, 6], "period": 4, "name": "Lift" } ])");
+    Transform& lift = engine.world.findPath("Level/Ground/Lift")->transform();
+    EXPECT_EQ(lift.position(), glm::vec3(40, 2 - 0.25f, 0)) << "the deck's top at [40, 2]";
+    while (engine.time.time < 2 - 1e-6) engine.frame(0.02f);
+    EXPECT_NEAR(lift.position().y, 2 - 0.25f + 6, 0.05f) << "at the far end half a period later";
 }
 
 TEST_F(Tracks, EveryProblemNamesTheFileTheLineAndWhatWasExpected) {
