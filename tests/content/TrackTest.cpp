@@ -105,7 +105,9 @@ TEST_F(Tracks, PiecesLayTheGroundEndToEnd) {
     for (const auto& c : cases) {
         const auto y = l.groundAt(c.x);
         ASSERT_EQ(y.has_value(), c.y.has_value()) << "at x = " << c.x;
-        if (y) EXPECT_NEAR(*y, *c.y, 0.02f) << "at x = " << c.x;
+        if (y) {
+            EXPECT_NEAR(*y, *c.y, 0.02f) << "at x = " << c.x;
+        }
     }
 }
 

@@ -1,0 +1,46 @@
+// What loading a level costs: its track file and the base it includes read, the ground laid out,
+// the zones and props of the kits included, and every object brought to life with its colliders
+// in the physics world. Goal: under 50 ms a level.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/SceneFile.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+void loadLevel(benchmark::State& state, const std::string& level) {
+    namespace fs = std::filesystem;
+    const fs::path scene = fs::temp_directory_path() / ("tiltline-bench-" + level + ".json");
+    std::ofstream(scene) << R"({ "format": 1, "objects": [ { "include": ")" << TILTLINE_SOURCE_DIR << "/assets/levels/"
+                         << level << R"(.json", "name": "Level" } ] })";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<engine::Engine>();
+        engine->log.openFile("/dev/null");
+        auto physics = std::make_unique<engine::PhysicsWorld>(*engine);
+        engine::registerPhysicsTypes(engine->types);
+        engine::render::registerTypes(engine->types);
+        game::registerTypes(*engine);
+        state.ResumeTiming();
+        engine::content::loadScene(engine->world, scene.string());
+        engine->frame(1.0f / 60);  // every object awake and live
+        state.PauseTiming();
+        physics.reset();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    fs::remove(scene);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(loadLevel, Level1, std::string("Level1"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level2, std::string("Level2"))->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
