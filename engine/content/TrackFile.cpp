@@ -481,7 +481,9 @@ private:
         for (const auto& k : kObjectKeys)
             if (e.has(k)) p.overrides.push_back(k);
         if (e.has("position")) e.problem("position", "'position': a placed " + key + " goes where \"at\" says");
-        e.finish(kObjectKeys);
+        std::vector<std::string> also(kObjectKeys);
+        also.push_back("position");
+        e.finish(also);
         out.push_back(p);
     }
 

@@ -23,8 +23,9 @@ public:
         heading_ = 0;
         strip_ = TrackStrip{};
         strip_.points.push_back(pos_);
+        if (r.pieces.empty()) problems_.add(r.spot.where() + "a run of ground needs at least one piece in its \"course\"");
         for (const TrackPiece& p : r.pieces) piece(p);
-        closeStrip(r.spot);
+        closeStrip();
     }
 
 private:
@@ -79,7 +80,7 @@ private:
         case K::Gap: {
             if (strip_.points.size() < 2)
                 problems_.add(p.spot.where() + "a gap needs ground before it (a gap cannot open a run or follow another)");
-            closeStrip(p.spot);
+            closeStrip();
             const glm::vec2 far = start + glm::vec2(p.length, -p.drop);
             out_.gaps.push_back({start.x, far.x, start.y, far.y, &p});
             note(p, {start.x, far.x, std::min(start.y, far.y), std::max(start.y, far.y)});
@@ -126,12 +127,11 @@ private:
     void note(const TrackPiece& p, const TrackSpan& span) {
         if (!p.name.empty()) out_.pieces[p.name] = span;
     }
-    void closeStrip(const TrackSpot& spot) {
+    // Keeps the strip laid so far, if it has any ground (a run may end in a gap).
+    void closeStrip() {
         if (strip_.points.size() >= 2) {
             bounds(strip_.points.front());
             out_.strips.push_back(std::move(strip_));
-        } else if (strip_.sections.empty() && out_.strips.empty() && out_.gaps.empty()) {
-            problems_.add(spot.where() + "a run of ground needs at least one piece of ground");
         }
         strip_ = TrackStrip{};
     }

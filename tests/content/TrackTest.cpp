@@ -220,6 +220,14 @@ TEST_F(Tracks, EveryProblemNamesTheFileTheLineAndWhatWasExpected) {
         {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 } ],
             "ground": [ { "from": [0, 0], "course": [ { "flat": 10 }, { "gap": 5, "fallOut": false }, { "flat": 5 } ] } ])",
          "level.json:4", "needs a name and a zone placed \"over\" it"},
+        // What a placed template's own keys say is checked where the level says it.
+        {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 },
+            { "zone": "Pad", "at": 2, "components": [ { "type": "Nope" } ] } ],
+            "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:4", "no component type 'Nope'"},
+        {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1, "position": [1, 2, 3] } ],
+            "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:3", "goes where \"at\" says"},
+        {R"("start": [0, 0], "zones": [ { "zone": "Pad", "at": [1, 0] } ], "ground": [ { "from": [0, 0], "course": [] } ])",
+         "level.json:3", "needs at least one piece"},
     };
     for (const auto& c : cases) {
         const auto problems = check(c.body);
