@@ -284,7 +284,7 @@ private:
         const TrackSurface* s = surface(w.surface, w.spot);
         if (!s) return;
         const float y = groundOr(w.at, w.spot);
-        const float deck = 0.4f, pivot = w.length / 2 * std::sin(glm::radians(w.tilt)) + deck / 2;
+        const float deck = 0.15f, pivot = w.length / 2 * std::sin(glm::radians(w.tilt)) + deck / 2;
         Node n = node(w.name.empty() ? "Seesaw" + std::to_string(index + 1) : w.name, w.spot);
         n.json["position"] = vec(w.at.x, y, w.at.z + s->z);
         Node stand = node("Stand", w.spot);
