@@ -47,7 +47,6 @@ struct TrackSurface {  // how a riding surface looks and what its colliders are
     std::optional<glm::vec4> stripe;  // a light line along the riding surface
     float stripeZ = 0, stripeWidth = 0.5f;
     std::optional<glm::vec4> edge;    // a mark across the rim beside a gap (lips and landings)
-    TrackSpot spot;
 };
 
 struct TrackPiece {

@@ -144,10 +144,6 @@ public:
             }
     }
 
-    const DataFile& file() const { return file_; }
-    const JsonPointer& pointer() const { return at_; }
-    const Json& json() const { return json_; }
-
 private:
     static std::string show(float v) {
         std::string s = std::to_string(v);
@@ -299,7 +295,6 @@ private:
             Entry e(f, JsonPointer("/surfaces") / it.key(), problems_, "a surface");
             if (!e.valid()) continue;
             TrackSurface s;
-            s.spot = e.spot();
             s.tag = e.text("tag", s.tag);
             if (auto c = e.colour("color")) s.color = *c;
             s.glossiness = e.number("glossiness", s.glossiness, 0, 1);
