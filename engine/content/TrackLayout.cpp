@@ -44,7 +44,7 @@ private:
             to(pos_ + glm::vec2(p.length, p.length * std::tan(glm::radians(p.angle))));
             break;
         case K::Hill: {
-            const int n = std::clamp(static_cast<int>(p.length), 8, 64);
+            const int n = std::clamp(static_cast<int>(p.length / 2), 8, 48);  // about 2 units a segment
             const glm::vec2 o = pos_;
             for (int i = 1; i <= n; ++i) {
                 const float t = static_cast<float>(i) / n;
