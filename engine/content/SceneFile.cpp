@@ -54,6 +54,11 @@ public:
 
     // One file that describes an object, built as a scene would include it.
     void buildObject(const std::string& path) {
+        try {
+            DataFile::load(path);  // a file that cannot be read or parsed says so itself
+        } catch (const DataError& e) {
+            return problems_.add(e.what());
+        }
         const DataFile& file = keep(DataFile::made(Json{{"include", std::filesystem::absolute(path).string()}}, {{"", {path, 1}}}));
         object({&file, JsonPointer()}, nullptr, false, 0);
         resolve();

@@ -99,27 +99,26 @@ int main(int argc, char** argv) {
         std::cerr << "level-pictures: the sky is day, sunset or night, not '" << sky << "'\n";
         return 2;
     }
+    // Every problem of the level at once, as the validator reports them.
+    {
+        engine::Engine scratch;
+        scratch.log.openFile("/dev/null");
+        engine::PhysicsWorld physics{scratch};
+        app::registerTypes(scratch);
+        const auto problems = engine::content::checkObjectFile(scratch.world, level.string());
+        for (const auto& m : problems) std::cerr << m << '\n';
+        if (!problems.empty()) return 2;
+    }
     // Where the course lies, to aim the cameras.
     engine::content::Problems problems;
     std::vector<std::unique_ptr<engine::content::DataFile>> files;
-    engine::content::TrackDesc track;
-    engine::content::TrackLayout layout;
-    try {
-        const auto file = engine::content::DataFile::load(level.string());
-        if (!engine::content::isTrack(file.root())) {
-            std::cerr << level.string() << ":1: expected a level file (\"track\": " << engine::content::kTrackFormat << ")\n";
-            return 2;
-        }
-        track = engine::content::readTrack(file, problems, files);
-        layout = engine::content::layOut(track, problems);
-    } catch (const engine::content::DataError& e) {
-        std::cerr << e.what() << '\n';
+    const auto file = engine::content::DataFile::load(level.string());
+    if (!engine::content::isTrack(file.root())) {
+        std::cerr << level.string() << ":1: expected a level file (\"track\": " << engine::content::kTrackFormat << ")\n";
         return 2;
     }
-    if (!problems.empty() || !track.start) {
-        for (const auto& m : problems.messages()) std::cerr << m << '\n';
-        return 2;
-    }
+    const auto track = engine::content::readTrack(file, problems, files);
+    const auto layout = engine::content::layOut(track, problems);
     std::error_code ec;
     fs::create_directories(outDir, ec);
     const float startX = track.start->x;
