@@ -18,6 +18,8 @@ struct Level {
     std::string file = "assets/levels/" + name + ".json";
 };
 
+void PrintTo(const Level& level, std::ostream* out) { *out << level.name; }
+
 // A scene of the level with the first bike on its start marker and a HUD to drive it through.
 std::string sceneFor(const Level& level) {
     const std::string path = ::testing::TempDir() + "Ride" + level.name + ".json";
