@@ -1,6 +1,7 @@
-// The levels ridden headless from their start with the first bike and their committed input
-// scripts (tests/bike/scripts/<level>.txt): the bike gets past the finish on its wheels, never
-// drops below the ground, and two rides of one script end alike.
+// The levels ridden headless with the first bike and their committed input scripts
+// (tests/bike/scripts/<level>.txt): from the start, and from a standstill at every checkpoint, the
+// bike gets past the finish on its wheels and never drops below the ground; two rides of one
+// script end alike.
 #include <cmath>
 #include <filesystem>
 
@@ -14,18 +15,40 @@ bool upright(float tilt) { return tilt < 45 || tilt > 315; }
 
 struct Level {
     std::string name;
-    float finishX;  // the finish line
     std::string file = "assets/levels/" + name + ".json";
 };
 
 void PrintTo(const Level& level, std::ostream* out) { *out << level.name; }
 
-// A scene of the level with the first bike on its start marker and a HUD to drive it through.
-std::string sceneFor(const Level& level) {
+// What the test reads of a level file: its ground, and where its zones stand.
+struct Course {
+    std::vector<std::unique_ptr<engine::content::DataFile>> files;
+    engine::content::TrackDesc desc;
+    engine::content::TrackLayout layout;
+
+    explicit Course(const Level& level) {
+        files.push_back(std::make_unique<engine::content::DataFile>(engine::content::DataFile::load(sourcePath(level.file))));
+        engine::content::Problems problems;
+        desc = engine::content::readTrack(*files.front(), problems, files);
+        layout = engine::content::layOut(desc, problems);
+        if (!problems.empty()) throw std::runtime_error(problems.messages().front());
+    }
+    // The x of every zone placed from the kit's template `zone`, in the file's order.
+    std::vector<float> xsOf(const std::string& zone) const {
+        std::vector<float> xs;
+        for (const auto& z : desc.zones)
+            if (z.name == zone) xs.push_back(z.at.x);
+        return xs;
+    }
+};
+
+// A scene of the level with the first bike standing on the ground at `x` and a HUD to drive it.
+std::string sceneFor(const Level& level, const Course& course, float x) {
     const std::string path = ::testing::TempDir() + "Ride" + level.name + ".json";
+    const float y = course.layout.groundAt(x).value_or(0) + 0.02f;
     std::ofstream(path) << R"({ "format": 1, "objects": [
       { "include": ")" << sourcePath(level.file) << R"(", "name": "Level" },
-      { "include": ")" << sourcePath("assets/bikes/Bike1.json") << R"(", "name": "Bike" },
+      { "include": ")" << sourcePath("assets/bikes/Bike1.json") << R"(", "name": "Bike", "position": [)" << x << ", " << y << R"(, 0] },
       { "name": "HUD", "components": [ { "type": "Canvas" }, { "type": "GUIController", "Bike1": "Bike" } ],
         "children": [ { "name": "dashBoard_Panel", "children": [
           { "name": "Throttle", "components": [
@@ -43,26 +66,23 @@ struct Outcome {
     glm::vec3 end{0.0f};
 };
 
+// Rides the level's script from a standstill at `fromX` (the start marker when absent) for 30 s.
 // `assisted`: the bike's self-levelling on, as it is outside a zone that turns it off.
-Outcome ride(const Level& level, bool assisted = true) {
+Outcome ride(const Level& level, std::optional<float> fromX = std::nullopt, bool assisted = true) {
+    const Course course(level);
+    const auto finish = course.xsOf("Finish");
+    if (finish.empty()) throw std::runtime_error(level.name + " places no Finish");
     BikeWorld w;
-    w.load(sceneFor(level));
+    w.load(sceneFor(level, course, fromX ? *fromX : course.desc.start->x));
     w.hud().setControls = assisted;
-    // The bike stands on the level's start marker.
-    GameObject* bikeRoot = w.engine.world.find("Bike");
-    bikeRoot->transform().setPosition(w.engine.world.findPath("Level/Start")->transform().position() + glm::vec3(0, 0.02f, 0));
     w.play("tests/bike/scripts/" + level.name + ".txt");
-    engine::content::Problems problems;
-    std::vector<std::unique_ptr<engine::content::DataFile>> files;
-    const auto file = engine::content::DataFile::load(sourcePath(level.file));
-    const auto layout = engine::content::layOut(engine::content::readTrack(file, problems, files), problems);
     Motorcycle_Controller& bike = w.bike();
     Outcome out;
     w.runUntil(30, [&] {
         const glm::vec3 p = bike.body->position();
-        if (auto ground = layout.groundAt(p.x)) out.lowestAboveGround = std::min(out.lowestAboveGround, p.y - *ground);
+        if (auto ground = course.layout.groundAt(p.x)) out.lowestAboveGround = std::min(out.lowestAboveGround, p.y - *ground);
         out.highest = std::max(out.highest, p.y);
-        out.pastFinish = out.pastFinish || p.x > level.finishX + 2;
+        out.pastFinish = out.pastFinish || p.x > finish.front() + 2;
     });
     out.upright = upright(bike.tilt());
     out.end = bike.body->position();
@@ -80,18 +100,27 @@ TEST_P(LevelRide, TheFirstBikeRidesFromTheStartPastTheFinishOnItsWheels) {
     EXPECT_EQ(first.end, again.end) << "the same script rides the same way";
 }
 
+// A bike that fell comes back at the last checkpoint, standing: from each, the level still rides.
+TEST_P(LevelRide, FromAStandstillAtEveryCheckpointTheBikeStillReachesTheFinish) {
+    for (const float x : Course(GetParam()).xsOf("Checkpoint")) {
+        const Outcome o = ride(GetParam(), x);
+        EXPECT_TRUE(o.pastFinish) << "from the checkpoint at x = " << x << " it ended at x = " << o.end.x;
+        EXPECT_GT(o.lowestAboveGround, 0.2f) << "from the checkpoint at x = " << x;
+    }
+}
+
 // The loop and the seesaw under a real bike: round the loop (its top is 8 up), over the seesaw.
 // The bike's self-levelling would hold it upright against the loop: a level turns it off with a
 // zone over the loop; here it is off for the whole ride.
 TEST(TrackKitRide, TheBikeRidesRoundTheLoopAndOverTheSeesaw) {
-    const Outcome o = ride({"Playground", 170, "tests/bike/levels/Playground.json"}, false);
+    const Outcome o = ride({"Playground", "tests/bike/levels/Playground.json"}, std::nullopt, false);
     EXPECT_GT(o.highest, 7) << "it went round the loop";
     EXPECT_TRUE(o.pastFinish) << "ended at x = " << o.end.x;
     EXPECT_TRUE(o.upright);
     EXPECT_GT(o.lowestAboveGround, 0.2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(Level{"Level1", 380}, Level{"Level2", 395}),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(Level{"Level1"}, Level{"Level2"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
