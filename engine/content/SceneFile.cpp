@@ -60,7 +60,7 @@ public:
             return problems_.add(e.what());
         }
         const DataFile& file = keep(DataFile::made(Json{{"include", std::filesystem::absolute(path).string()}}, {{"", {path, 1}}}));
-        object({&file, JsonPointer()}, nullptr, false, 0, nullptr);
+        object({{&file, JsonPointer()}}, nullptr, false, 0, nullptr);
         resolve();
     }
 

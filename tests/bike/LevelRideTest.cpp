@@ -56,7 +56,13 @@ std::string sceneFor(const Level& level, const Course& course, float x) {
             { "type": "HoldButton", "target": "HUD", "handler": "throttleEvent", "control": "throttle" } ] },
           { "name": "Brake", "components": [
             { "type": "UiRect", "anchor": [0, 1], "pivot": [0, 1], "position": [40, -40], "size": [120, 120] },
-            { "type": "HoldButton", "target": "HUD", "handler": "breakEvent", "control": "brake" } ] } ] } ] } ] })";
+            { "type": "HoldButton", "target": "HUD", "handler": "breakEvent", "control": "brake" } ] },
+          { "name": "LeanBack", "components": [
+            { "type": "UiRect", "anchor": [0, 1], "pivot": [0, 1], "position": [190, -40], "size": [120, 120] },
+            { "type": "HoldButton", "target": "HUD", "handler": "leftEvent", "control": "left" } ] },
+          { "name": "LeanForward", "components": [
+            { "type": "UiRect", "anchor": [1, 1], "pivot": [1, 1], "position": [-190, -40], "size": [120, 120] },
+            { "type": "HoldButton", "target": "HUD", "handler": "rightEvent", "control": "right" } ] } ] } ] } ] })";
     return path;
 }
 
@@ -67,14 +73,12 @@ struct Outcome {
 };
 
 // Rides the level's script from a standstill at `fromX` (the start marker when absent) for 30 s.
-// `assisted`: the bike's self-levelling on, as it is outside a zone that turns it off.
-Outcome ride(const Level& level, std::optional<float> fromX = std::nullopt, bool assisted = true) {
+Outcome ride(const Level& level, std::optional<float> fromX = std::nullopt) {
     const Course course(level);
     const auto finish = course.xsOf("Finish");
     if (finish.empty()) throw std::runtime_error(level.name + " places no Finish");
     BikeWorld w;
     w.load(sceneFor(level, course, fromX ? *fromX : course.desc.start->x));
-    w.hud().setControls = assisted;
     w.play("tests/bike/scripts/" + level.name + ".txt");
     Motorcycle_Controller& bike = w.bike();
     Outcome out;
@@ -109,12 +113,11 @@ TEST_P(LevelRide, FromAStandstillAtEveryCheckpointTheBikeStillReachesTheFinish) 
     }
 }
 
-// The loop and the seesaw under a real bike: round the loop (its top is 8 up), over the seesaw.
-// The bike's self-levelling would hold it upright against the loop: a level turns it off with a
-// zone over the loop; here it is off for the whole ride.
+// The loop and the seesaw under a real bike: round the loop (its top is 12 up), leaning back
+// through it, and over the seesaw.
 TEST(TrackKitRide, TheBikeRidesRoundTheLoopAndOverTheSeesaw) {
-    const Outcome o = ride({"Playground", "tests/bike/levels/Playground.json"}, std::nullopt, false);
-    EXPECT_GT(o.highest, 7) << "it went round the loop";
+    const Outcome o = ride({"Playground", "tests/bike/levels/Playground.json"});
+    EXPECT_GT(o.highest, 10) << "it went round the loop";
     EXPECT_TRUE(o.pastFinish) << "ended at x = " << o.end.x;
     EXPECT_TRUE(o.upright);
     EXPECT_GT(o.lowestAboveGround, 0.2f);
