@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/Benchmark.h"
 #include "app/DataDir.h"
 #include "app/Dump.h"
 #include "app/Registration.h"
@@ -15,7 +16,9 @@ namespace app {
 
 namespace {
 // Sound only where a player can hear it: not in headless runs or screenshots.
-bool wantsSound(const RunOptions& o) { return !o.headless && o.screenshotFile.empty(); }
+bool wantsSound(const RunOptions& o) {
+    return !o.headless && o.screenshotFile.empty() && o.benchmark != "offscreen";
+}
 }  // namespace
 
 Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(options) {
@@ -84,7 +87,9 @@ int Runtime::runHeadless() {
 int Runtime::run() {
     const auto eachFrame = [this] { deliverScriptedInput(); };
     int code;
-    if (!options_.screenshotFile.empty()) {
+    if (!options_.benchmark.empty()) {
+        code = runBenchmark(engine, options_, eachFrame);
+    } else if (!options_.screenshotFile.empty()) {
         code = runScreenshot(engine, options_, eachFrame);
     } else if (options_.headless) {
         code = runHeadless();

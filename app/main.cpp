@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/DataDir.h"
+#include "app/Launch.h"
 #include "app/PrefsCommand.h"
 #include "app/Runtime.h"
 #include "app/Screenshot.h"
@@ -10,6 +11,7 @@
 #include "engine/input/InputScript.h"
 
 int main(int argc, char** argv) {
+    app::markLaunch();
     app::RunOptions options;
     options.dataDir = app::defaultDataDir();
 
@@ -35,6 +37,11 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) { return app::parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, each 16..8192"; })
         ->needs(shot);
     cli.add_flag("--fullscreen", options.fullscreen, "start fullscreen (F11 toggles)");
+    cli.add_option("--benchmark", options.benchmark,
+                   "ride the scene for --seconds (20 by default) as fast as it draws, in a window or offscreen, "
+                   "and print frames a second and section times as JSON")
+        ->check(CLI::IsMember({"window", "offscreen"}))
+        ->excludes(shot);
 
     std::string action;
     std::vector<std::string> prefsArgs;

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/Behaviour.h"
@@ -42,6 +43,8 @@ void Engine::guarded(const char* hook, Component& where, const std::function<voi
 }
 
 void Engine::frame(float frameSeconds) {
+    profile.beginFrame();
+    const auto started = std::chrono::steady_clock::now();
     time.unscaledDeltaTime = std::clamp(frameSeconds, 0.0f, time.maximumDeltaTime);
     time.deltaTime = time.unscaledDeltaTime * time.timeScale;
     time.unscaledTime += time.unscaledDeltaTime;
@@ -67,6 +70,7 @@ void Engine::frame(float frameSeconds) {
         time.accumulator -= time.fixedDeltaTime;
         time.fixedTime += time.fixedDeltaTime;
         world.forEachLiveBehaviour([&](Behaviour& b) { guarded("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
+        FrameProfile::Scope timed(profile, "physics");
         for (EngineSystem* s : systems_) s->physicsStep(time.fixedDeltaTime);
     }
     time.inFixedStep = false;
@@ -83,6 +87,11 @@ void Engine::frame(float frameSeconds) {
     // 6. late update
     world.forEachLiveBehaviour([&](Behaviour& b) { guarded("lateUpdate", b, [&] { b.lateUpdate(); }); });
     for (EngineSystem* s : systems_) s->afterLateUpdate();
+
+    if (profile.enabled) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        profile.add("scripts", ms - profile.milliseconds("physics"));
+    }
 
     // 7. drawing
     for (EngineSystem* s : systems_) s->draw();

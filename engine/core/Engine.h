@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Tags.h"
 #include "engine/core/Log.h"
@@ -59,6 +60,9 @@ public:
     TypeRegistry types;
     SceneManager scenes;
     World world{*this};
+    // Section times of each frame: "scripts" (everything but the systems' steps and drawing),
+    // "physics", and what the systems time of their drawing.
+    FrameProfile profile;
 
     // Systems run in the order they were added; the engine does not own them. Adding one that is
     // there already changes nothing (it never takes two turns).

@@ -69,7 +69,7 @@ void RenderSystem::afterLateUpdate() {
 
 void RenderSystem::draw() {
     if (!drawing()) return;
-    if (!renderer_) renderer_ = std::make_unique<SceneRenderer>(assetRoot_, engine_.log);
+    if (!renderer_) renderer_ = std::make_unique<SceneRenderer>(assetRoot_, engine_.log, engine_.profile);
     renderer_->render(collect(), surface_);
 }
 

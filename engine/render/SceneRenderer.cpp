@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
+#include "engine/render/DrawSection.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -42,8 +43,9 @@ struct SceneRenderer::Lighting {
     SkyLook sky{};
 };
 
-SceneRenderer::SceneRenderer(const std::string& assetRoot, Log& log)
-    : textures_(assetRoot, log),
+SceneRenderer::SceneRenderer(const std::string& assetRoot, Log& log, FrameProfile& profile)
+    : profile_(profile),
+      textures_(assetRoot, log),
       meshes_(log),
       lit_("lit", shaders::kLitVertex, shaders::kLitFragment),
       shadow_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
@@ -226,29 +228,38 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
 
         l.shadowStrength = 0;
         if (list.light && list.light->shadows && list.light->shadowStrength > 0) {
+            DrawSection timed(profile_, "shadows");
             l.lightViewProj = shadowMap_.begin(list.light->shadowResolution, l.lightDir, l.eye, l.forward,
                                                list.light->shadowDistance);
             drawShadows(l.lightViewProj);
             l.shadowStrength = std::clamp(list.light->shadowStrength, 0.0f, 1.0f);
         }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
-        glViewport(x, y, w, h);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, y, w, h);
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(camera->clearToSky ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+        {
+            DrawSection timed(profile_, "opaque");
+            glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+            glViewport(x, y, w, h);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, w, h);
+            glDepthMask(GL_TRUE);
+            glClearColor(0, 0, 0, 1);
+            glClear(camera->clearToSky ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
 
-        drawOpaque(l);
+            drawOpaque(l);
+        }
         if (camera->clearToSky) {
+            DrawSection timed(profile_, "sky");
             if (!sky_) sky_ = std::make_unique<SkyBox>();
             sky_->draw(l.sky, l.viewProj, emptyVao_);
             ++drawCalls_;
         }
-        drawTransparent(l);
+        {
+            DrawSection timed(profile_, "transparent");
+            drawTransparent(l);
+        }
 
+        DrawSection timed(profile_, "particles");
         particle_.use();
         glUniformMatrix4fv(particle_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(l.viewProj));
         glUniform3fv(particle_.uniform("uCameraRight"), 1, glm::value_ptr(l.right));

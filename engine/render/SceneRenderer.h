@@ -20,6 +20,7 @@
 #include "engine/render/TextureCache.h"
 
 namespace engine {
+class FrameProfile;
 class Log;
 }
 
@@ -49,7 +50,8 @@ struct Surface {
 
 class SceneRenderer {
 public:
-    SceneRenderer(const std::string& assetRoot, Log& log);
+    // Times its passes into `profile` ("shadows", "opaque", "sky", "transparent", "particles").
+    SceneRenderer(const std::string& assetRoot, Log& log, FrameProfile& profile);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -79,6 +81,7 @@ private:
     // Fills visible_ with the instances that may show for `viewProj`; false when there are none.
     bool inView(const std::vector<Instance>& instances, const glm::mat4& viewProj);
 
+    FrameProfile& profile_;
     TextureCache textures_;
     MeshLibrary meshes_;
     GlProgram lit_, shadow_, particle_;

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/render/DrawSection.h"
 #include "engine/ui/Buttons.h"
 #include "engine/ui/Focus.h"
 #include "engine/ui/Motion.h"
@@ -214,6 +215,7 @@ void UiSystem::deliverGui(GuiEvent& event) {
 }
 
 void UiSystem::draw() {
+    render::DrawSection timed(engine_.profile, "ui");
     for (GuiEvent& e : std::exchange(pendingGui_, {})) deliverGui(e);
     labels_.clear();
     GuiEvent repaint;

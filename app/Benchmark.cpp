@@ -1,0 +1,166 @@
+#include "app/Benchmark.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/FrameStats.h"
+#include "app/Launch.h"
+#include "engine/render/DrawSection.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app {
+namespace {
+
+constexpr long long kProfileEvery = 10;  // every tenth frame is timed section by section
+
+// Where the benchmark draws, and how a drawn frame is shown.
+class Target {
+public:
+    virtual ~Target() = default;
+    virtual GLuint framebuffer() const = 0;
+    virtual void present() = 0;
+    // Takes the window system's events; false when the window was closed.
+    virtual bool pump() { return true; }
+};
+
+class WindowTarget : public Target {
+public:
+    WindowTarget() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError() +
+                                     " (without a display, use --benchmark offscreen)");
+        engine::render::WindowSettings settings;
+        settings.width = kBenchmarkWidth;
+        settings.height = kBenchmarkHeight;
+        settings.vsync = false;  // as fast as the machine draws
+        try {
+            window_ = std::make_unique<engine::render::Window>(settings);
+        } catch (...) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            throw;
+        }
+    }
+    ~WindowTarget() override {
+        window_.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    GLuint framebuffer() const override { return 0; }
+    void present() override { window_->swap(); }
+    bool pump() override {
+        SDL_Event e;
+        bool open = true;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) open = false;
+        return open;
+    }
+
+private:
+    std::unique_ptr<engine::render::Window> window_;
+};
+
+class OffscreenTarget : public Target {
+public:
+    OffscreenTarget() : offscreen_(kBenchmarkWidth, kBenchmarkHeight, 0) {}
+    GLuint framebuffer() const override { return offscreen_.framebuffer(); }
+    void present() override { glFinish(); }
+
+private:
+    engine::render::Offscreen offscreen_;
+};
+
+double rounded(double v) { return std::round(v * 100) / 100; }
+
+}  // namespace
+
+double peakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::function<void()>& eachFrame) {
+    auto* render = engine.system<engine::render::RenderSystem>();
+    if (!render) {
+        std::cerr << "--benchmark: the engine has no render system to draw with\n";
+        return 1;
+    }
+    auto* ui = engine.system<engine::ui::UiSystem>();
+    const double runtimeReady = millisecondsSinceLaunch();
+    std::unique_ptr<Target> target;
+    try {
+        if (options.benchmark == "window") target = std::make_unique<WindowTarget>();
+        else target = std::make_unique<OffscreenTarget>();
+    } catch (const std::exception& e) {
+        std::cerr << "--benchmark " << options.benchmark << ": " << e.what() << '\n';
+        return 1;
+    }
+    const double contextReady = millisecondsSinceLaunch();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = name ? name : "";
+    render->setSurface({kBenchmarkWidth, kBenchmarkHeight, target->framebuffer()});
+    if (ui) {
+        ui->setScreenSize(kBenchmarkWidth, kBenchmarkHeight);
+        ui->setGlAvailable(true);
+    }
+
+    engine::FrameProfile& profile = engine.profile;
+    profile.enabled = true;
+    FrameStats stats;
+    nlohmann::json firstFrame;
+    const double seconds = options.seconds.value_or(20.0);
+    for (long long frame = 0; engine.time.unscaledTime < seconds - 1e-9 && !engine.quitRequested(); ++frame) {
+        if (options.frames && frame >= *options.frames) break;
+        if (!target->pump()) break;
+        const bool profiled = frame % kProfileEvery == 0;
+        profile.waitForDrawing = profiled;
+        const auto started = std::chrono::steady_clock::now();
+        if (eachFrame) eachFrame();
+        engine.frame(options.frameDt);
+        {
+            engine::render::DrawSection timed(profile, "present");
+            target->present();
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (frame == 0) {
+            firstFrame["ms"] = rounded(millisecondsSinceLaunch());
+            for (const auto& s : profile) firstFrame["sectionsMs"][s.name] = rounded(s.milliseconds);
+        } else if (profiled) {
+            stats.addSections(profile);
+        } else {
+            stats.addFrame(ms);
+        }
+    }
+    profile.enabled = false;
+    if (ui) ui->setGlAvailable(false);
+    render->releaseGl();
+    target.reset();
+
+    nlohmann::json out = stats.toJson();
+    out["scene"] = engine.scenes.current();
+    out["target"] = options.benchmark;
+    out["size"] = {kBenchmarkWidth, kBenchmarkHeight};
+    out["renderer"] = rendererName;
+    out["seconds"] = engine.time.unscaledTime;
+    out["startupMs"] = {{"runtime", rounded(runtimeReady)}, {"context", rounded(contextReady)}};
+    out["firstFrame"] = firstFrame;
+    out["peakMiB"] = rounded(peakResidentMiB());
+    std::cout << out.dump(2) << std::endl;
+    return 0;
+}
+
+}  // namespace app
