@@ -21,6 +21,9 @@ namespace engine::render {
 
 namespace {
 
+// Up to this glossiness a highlight is broad enough to be worked out per vertex.
+constexpr float kMatteGlossiness = 0.2f;
+
 // A strip's profile reaches beyond its size: a point whose x and y are within the profile's
 // largest coordinate lies within √2 times that of the origin.
 float radiusMargin(const ShapeDesc& mesh) {
@@ -47,7 +50,6 @@ SceneRenderer::SceneRenderer(const std::string& assetRoot, Log& log, FrameProfil
     : profile_(profile),
       textures_(assetRoot, log),
       meshes_(log),
-      lit_("lit", shaders::kLitVertex, shaders::kLitFragment),
       shadow_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
       particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment) {
     glGenVertexArrays(1, &emptyVao_);
@@ -84,7 +86,7 @@ void SceneRenderer::gather(const DrawList& list) {
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});
         const float radius = (0.5f * glm::length(r->mesh.size) + radiusMargin(r->mesh)) * scale;
-        groups[{mesh, texture, r->castShadows}].push_back(
+        groups[{r->glossiness > kMatteGlossiness, mesh, texture, r->castShadows}].push_back(
             {model, toLinear(r->color), {std::clamp(r->glossiness, 0.0f, 1.0f), radius, 0, 0}});
     }
     std::erase_if(opaque_, [](const auto& g) { return g.second.empty(); });
@@ -100,10 +102,10 @@ bool SceneRenderer::inView(const std::vector<Instance>& instances, const glm::ma
     return !visible_.empty();
 }
 
-void SceneRenderer::bindTexture(GLuint texture) {
+void SceneRenderer::bindTexture(GlProgram& program, GLuint texture) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1f(lit_.uniform("uUseTexture"), texture ? 1.0f : 0.0f);
+    glUniform1f(program.uniform("uUseTexture"), texture ? 1.0f : 0.0f);
 }
 
 void SceneRenderer::drawShadows(const glm::mat4& lightViewProj) {
@@ -122,26 +124,34 @@ void SceneRenderer::drawShadows(const glm::mat4& lightViewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::setLitUniforms(const Lighting& l) {
-    lit_.use();
-    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(l.viewProj));
-    glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(l.lightViewProj));
-    glUniform3fv(lit_.uniform("uLightDir"), 1, glm::value_ptr(l.lightDir));
-    glUniform3fv(lit_.uniform("uLightColor"), 1, glm::value_ptr(l.lightColor));
-    glUniform3fv(lit_.uniform("uSkyColor"), 1, glm::value_ptr(l.skyAmbient));
-    glUniform3fv(lit_.uniform("uGroundColor"), 1, glm::value_ptr(l.groundAmbient));
-    glUniform3fv(lit_.uniform("uCameraPos"), 1, glm::value_ptr(l.eye));
-    glUniform3fv(lit_.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
-    glUniform2fv(lit_.uniform("uFog"), 1, glm::value_ptr(l.fog));
-    glUniform1f(lit_.uniform("uShadowStrength"), l.shadowStrength);
-    glUniform1i(lit_.uniform("uTexture"), 0);
-    glUniform1i(lit_.uniform("uShadowMap"), 1);
+GlProgram& SceneRenderer::useLit(bool glossy, const Lighting& l) {
+    const bool shadows = l.shadowStrength > 0;
+    std::unique_ptr<GlProgram>& slot = lit_[glossy][shadows];
+    if (!slot) {
+        std::string defines = std::string(glossy ? "#define GLOSSY\n" : "") + (shadows ? "#define SHADOWS\n" : "");
+        slot = std::make_unique<GlProgram>(std::string("lit") + (glossy ? " glossy" : "") + (shadows ? " shadowed" : ""),
+                                           defines + shaders::kLitVertex, defines + shaders::kLitFragment);
+    }
+    GlProgram& p = *slot;
+    p.use();
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(l.viewProj));
+    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(l.lightViewProj));
+    glUniform3fv(p.uniform("uLightDir"), 1, glm::value_ptr(l.lightDir));
+    glUniform3fv(p.uniform("uLightColor"), 1, glm::value_ptr(l.lightColor));
+    glUniform3fv(p.uniform("uSkyColor"), 1, glm::value_ptr(l.skyAmbient));
+    glUniform3fv(p.uniform("uGroundColor"), 1, glm::value_ptr(l.groundAmbient));
+    glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(l.eye));
+    glUniform3fv(p.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
+    glUniform2fv(p.uniform("uFog"), 1, glm::value_ptr(l.fog));
+    glUniform1f(p.uniform("uShadowStrength"), l.shadowStrength);
+    glUniform1i(p.uniform("uTexture"), 0);
+    glUniform1i(p.uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+    return p;
 }
 
 void SceneRenderer::drawOpaque(const Lighting& l) {
-    setLitUniforms(l);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -149,17 +159,24 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
     glCullFace(GL_BACK);
     // Moving things first, nearest first, then the level: the depth test then spares the shading
     // of most hidden pixels.
+    GlProgram* program = nullptr;
+    auto use = [&](bool glossy) {
+        const GlProgram* wanted = lit_[glossy][l.shadowStrength > 0].get();
+        if (!wanted || program != wanted) program = &useLit(glossy, l);
+    };
     for (auto& [key, instances] : opaque_) {
         if (!inView(instances, l.viewProj)) continue;
         std::sort(visible_.begin(), visible_.end(), [&](const Instance& a, const Instance& b) {
             return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) < glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
         });
-        bindTexture(key.texture);
+        use(key.glossy);
+        bindTexture(*program, key.texture);
         key.mesh->drawInstances(visible_);
         ++drawCalls_;
     }
     for (const auto& b : staticBatch_.batches()) {
-        bindTexture(b.texture.empty() ? 0 : textures_.get(b.texture));
+        use(b.glossiness > kMatteGlossiness);
+        bindTexture(*program, b.texture.empty() ? 0 : textures_.get(b.texture));
         b.mesh->drawOnce({glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}});
         ++drawCalls_;
     }
@@ -167,7 +184,6 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
 
 void SceneRenderer::drawTransparent(const Lighting& l) {
     if (transparent_.empty()) return;
-    setLitUniforms(l);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -177,7 +193,8 @@ void SceneRenderer::drawTransparent(const Lighting& l) {
         std::sort(visible_.begin(), visible_.end(), [&](const Instance& a, const Instance& b) {
             return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) > glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
         });
-        bindTexture(key.texture);
+        GlProgram& program = useLit(key.glossy, l);
+        bindTexture(program, key.texture);
         key.mesh->drawInstances(visible_);
         ++drawCalls_;
     }
@@ -232,6 +249,7 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
             l.lightViewProj = shadowMap_.begin(list.light->shadowResolution, l.lightDir, l.eye, l.forward,
                                                list.light->shadowDistance);
             drawShadows(l.lightViewProj);
+            shadowMap_.end();
             l.shadowStrength = std::clamp(list.light->shadowStrength, 0.0f, 1.0f);
         }
 
@@ -251,7 +269,7 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
         if (camera->clearToSky) {
             DrawSection timed(profile_, "sky");
             if (!sky_) sky_ = std::make_unique<SkyBox>();
-            sky_->draw(l.sky, l.viewProj, emptyVao_);
+            sky_->draw(l.sky, l.viewProj, l.eye, emptyVao_);
             ++drawCalls_;
         }
         {

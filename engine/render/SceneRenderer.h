@@ -61,11 +61,12 @@ public:
 
 private:
     struct GroupKey {
+        bool glossy;  // drawn with the per-pixel program (grouped, so the program changes seldom)
         GpuMesh* mesh;
         GLuint texture;
         bool castShadows;
         bool operator<(const GroupKey& o) const {
-            return std::tie(mesh, texture, castShadows) < std::tie(o.mesh, o.texture, o.castShadows);
+            return std::tie(glossy, mesh, texture, castShadows) < std::tie(o.glossy, o.mesh, o.texture, o.castShadows);
         }
     };
     using Groups = std::map<GroupKey, std::vector<Instance>>;
@@ -76,15 +77,18 @@ private:
     void drawShadows(const glm::mat4& lightViewProj);
     void drawOpaque(const Lighting& lighting);
     void drawTransparent(const Lighting& lighting);
-    void setLitUniforms(const Lighting& lighting);
-    void bindTexture(GLuint texture);
+    // The lit program for a surface, in use with the pass's uniforms set.
+    GlProgram& useLit(bool glossy, const Lighting& lighting);
+    void bindTexture(GlProgram& program, GLuint texture);
     // Fills visible_ with the instances that may show for `viewProj`; false when there are none.
     bool inView(const std::vector<Instance>& instances, const glm::mat4& viewProj);
 
     FrameProfile& profile_;
     TextureCache textures_;
     MeshLibrary meshes_;
-    GlProgram lit_, shadow_, particle_;
+    // Lit program variants by [glossy][shadows], compiled when first drawn with.
+    std::unique_ptr<GlProgram> lit_[2][2];
+    GlProgram shadow_, particle_;
     std::unique_ptr<SkyBox> sky_;  // made when a camera first shows the sky
     ShadowMap shadowMap_;
     StaticBatch staticBatch_;

@@ -4,6 +4,13 @@
 
 namespace engine::render::shaders {
 
+// The lit program, in variants chosen by defines: SHADOWS reads the sun's shadow map; GLOSSY works
+// out the normal per pixel, for shiny surfaces whose highlight is small and sharp. What depends on
+// the surface's normal alone (the sky and ground light, the sun's angle) is worked out per vertex:
+// exact on flat faces, and smooth enough on the matte curved ones. What depends on the pixel's
+// place (the fog's distance, the eye's direction for the rim and the highlight) stays per pixel,
+// from one exactly interpolated vector and one inverse square root. The shadow map's coordinates
+// are linear across a triangle (the sun's view is orthographic) and come from the vertex too.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,37 +24,61 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iMaterial;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vLightPos;
-out float vGloss;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
-    vUv = aUv;
-    vColor = aColor * iColor;
-    vGloss = iMaterial.x;
-    vLightPos = uLightViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* const kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vLightPos;
-in float vGloss;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uCameraPos;
+invariant gl_Position;
+out vec3 vNormal;
+out vec3 vToEye;      // from the surface to the eye, not of unit length
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vAmbient;    // sky and ground light
+out float vGloss;
+#ifdef SHADOWS
+out vec3 vShadowCoord;  // shadow map coordinates and the biased depth to compare
+#endif
+#ifndef GLOSSY
+out vec3 vDiffuse;    // the sun's light on the surface
+#endif
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    vNormal = n;
+    vToEye = uCameraPos - world.xyz;
+    vAmbient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vUv = aUv;
+    vColor = aColor * iColor;
+    vGloss = iMaterial.x;
+#ifdef SHADOWS
+    vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
+    vShadowCoord = vec3(p.xy, min(p.z - mix(0.0025, 0.0006, ndl), 1.0));
+#endif
+#ifndef GLOSSY
+    vDiffuse = uLightColor * ndl;
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vNormal;
+in vec3 vToEye;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vAmbient;
+in float vGloss;
+#ifdef SHADOWS
+in vec3 vShadowCoord;
+#endif
+#ifndef GLOSSY
+in vec3 vDiffuse;
+#endif
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowStrength;
@@ -56,34 +87,39 @@ uniform sampler2D uTexture;
 uniform float uUseTexture;
 layout(location = 0) out vec4 fragColor;
 
-// One lookup: the map's linear filtering already blends the four nearest depth comparisons.
-float lightVisibility(float ndl) {
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (uShadowStrength <= 0.0 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0006, ndl);
-    return mix(1.0, texture(uShadowMap, vec3(p.xy, p.z - bias)), uShadowStrength);
-}
-
 void main() {
     vec4 base = vColor;
     if (uUseTexture > 0.5) base *= texture(uTexture, vUv);
+    // One lookup: the map's linear filtering blends the four nearest depth comparisons; beyond the
+    // map its border ring reads as lit.
+#ifdef SHADOWS
+    float visible = 1.0 - uShadowStrength + uShadowStrength * texture(uShadowMap, vShadowCoord);
+#else
+    float visible = 1.0;
+#endif
+    float distance2 = dot(vToEye, vToEye);
+    float inverseDistance = inversesqrt(distance2);
+    vec3 toEye = vToEye * inverseDistance;
+    vec3 toLight = -uLightDir;
+#ifdef GLOSSY
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 toLight = -uLightDir;
     float ndl = max(dot(n, toLight), 0.0);
-    float visible = ndl > 0.0 ? lightVisibility(ndl) : 1.0;
-    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    vec3 halfway = normalize(toLight + toEye);
+    vec3 diffuse = uLightColor * ndl;
+#else
+    vec3 n = vNormal;  // of unit length on flat faces, near it on matte curves
+    float ndl = vDiffuse.x + vDiffuse.y + vDiffuse.z;
+    vec3 diffuse = vDiffuse;
+#endif
     // Schlick's stand-in for pow(x, k): one division instead of a logarithm and an exponential.
-    float x = max(dot(n, halfway), 0.0);
+    float x = max(dot(n, normalize(toLight + toEye)), 0.0);
     float k = mix(8.0, 96.0, vGloss);
     float spec = ndl > 0.0 ? x / (k - k * x + x) * vGloss : 0.0;
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     float rim = edge * edge * edge * 0.15;
-    vec3 color = base.rgb * (ambient * (1.0 + rim) + uLightColor * ndl * visible) + uLightColor * spec * visible;
+    vec3 color = base.rgb * (vAmbient * (1.0 + rim) + diffuse * visible) + uLightColor * spec * visible;
     if (uFog.y > uFog.x) {
-        float f = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        float f = clamp((distance2 * inverseDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
     }
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), base.a);
@@ -106,17 +142,18 @@ const char* const kShadowFragment = R"(
 void main() {}
 )";
 
+// The whole screen in one triangle, with the view direction of each corner. The points on the near
+// and far planes under a pixel move linearly across the screen for a perspective camera, so their
+// difference, worked out per vertex, is exact per pixel (a cube map needs no unit vector).
 const char* const kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec2 vNdc;
-out vec4 vFar;
-out vec4 vNear;
+out vec3 vDir;
 void main() {
     vNdc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // Homogeneous points interpolate linearly across the screen (w is 1 here), so the fragment
-    // only divides.
-    vFar = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vNear = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vDir = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
@@ -187,32 +224,59 @@ void main() {
 }
 )";
 
+// The baked sky: one cube map read a pixel. With STARS (a night sky) the star field is added at
+// full screen detail where the sky is clear.
 const char* const kSkyFragment = R"(
-in vec4 vFar;
-in vec4 vNear;
+in vec3 vDir;
 uniform samplerCube uSky;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform float uSunSize;
 uniform float uStars;
 layout(location = 0) out vec4 fragColor;
+#ifdef STARS
 float hash3(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
     p *= 17.0;
     return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
+#endif
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-    vec4 sky = texture(uSky, dir);
-    vec3 color = sky.rgb;
-    float clear = sky.a;
-    if (uStars > 0.0) {
-        float star = step(0.9993, hash3(floor(dir * 700.0)));
-        color += vec3(star * uStars * clear * smoothstep(0.05, 0.3, dir.y));
-    }
-    float disc = smoothstep(1.0 - uSunSize * 1.3, 1.0 - uSunSize, dot(dir, uSunDir));
-    color = mix(color, sqrt(uSunColor) * 1.15, disc * mix(0.35, 1.0, clear));
-    fragColor = vec4(color, 1.0);
+    vec4 sky = texture(uSky, vDir);
+#ifdef STARS
+    vec3 dir = normalize(vDir);
+    float star = step(0.9993, hash3(floor(dir * 700.0)));
+    sky.rgb += vec3(star * uStars * sky.a * smoothstep(0.05, 0.3, dir.y));
+#endif
+    fragColor = vec4(sky.rgb, 1.0);
+}
+)";
+
+// The sun or moon disc, sharp at any screen size, drawn over the sky on a small square round it.
+const char* const kSunVertex = R"(
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSunRight;
+uniform vec3 uSunUp;
+uniform float uSunReach;  // half the square's side, at unit distance
+out vec3 vDir;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vDir = uSunDir + (uSunRight * corner.x + uSunUp * corner.y) * uSunReach;
+    vec4 clip = uViewProj * vec4(uEye + vDir, 1.0);
+    gl_Position = clip.xyww;  // on the far plane, behind everything but the sky
+}
+)";
+
+const char* const kSunFragment = R"(
+in vec3 vDir;
+uniform samplerCube uSky;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float disc = smoothstep(1.0 - uSunSize * 1.3, 1.0 - uSunSize, dot(normalize(vDir), uSunDir));
+    float clear = texture(uSky, vDir).a;
+    fragColor = vec4(sqrt(uSunColor) * 1.15, disc * mix(0.35, 1.0, clear));
 }
 )";
 

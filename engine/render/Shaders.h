@@ -1,5 +1,6 @@
 #pragma once
-// The GLSL bodies of the renderer's programs (without the version line; see GlProgram).
+// The GLSL bodies of the renderer's programs (without the version line; see GlProgram). Some come
+// in variants chosen by defines put in front of the body (see each program's comment).
 namespace engine::render::shaders {
 
 // Vertex inputs shared by the lit and shadow programs.
@@ -18,6 +19,8 @@ extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;      // draws the baked sky behind the scene
+extern const char* const kSunVertex;        // the sun or moon disc over the sky
+extern const char* const kSunFragment;
 extern const char* const kSkyBakeFragment;  // paints one face of the sky cube map
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;

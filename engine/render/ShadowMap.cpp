@@ -46,6 +46,8 @@ void ShadowMap::allocate(int resolution) {
     resolution_ = resolution;
 }
 
+void ShadowMap::end() { glDisable(GL_SCISSOR_TEST); }
+
 glm::mat4 ShadowMap::begin(int resolution, const glm::vec3& lightDir, const glm::vec3& eye, const glm::vec3& forward,
                            float distance) {
     resolution = std::clamp(resolution, 256, 4096);
@@ -53,6 +55,10 @@ glm::mat4 ShadowMap::begin(int resolution, const glm::vec3& lightDir, const glm:
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, resolution_, resolution_);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // Casters leave the outermost ring of texels alone: lookups beyond the map clamp to it and
+    // read as lit.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, resolution_ - 2, resolution_ - 2);
     const float radius = std::max(distance, 1.0f) * 0.5f;
     return fitLightView(lightDir, eye + forward * radius, radius, resolution_);
 }

@@ -17,6 +17,8 @@ public:
     // Returns the light's view-projection, covering `distance` world units of view ahead of `eye`.
     glm::mat4 begin(int resolution, const glm::vec3& lightDir, const glm::vec3& eye, const glm::vec3& forward,
                     float distance);
+    // After the casters are drawn.
+    void end();
     GLuint texture() const { return texture_; }
 
 private:

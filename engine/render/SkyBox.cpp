@@ -1,6 +1,9 @@
 #include "engine/render/SkyBox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
@@ -60,16 +63,20 @@ void SkyBox::bake(const SkyLook& look, GLuint emptyVao) {
     hasBake_ = true;
 }
 
-void SkyBox::draw(const SkyLook& look, const glm::mat4& viewProj, GLuint emptyVao) {
+void SkyBox::draw(const SkyLook& look, const glm::mat4& viewProj, const glm::vec3& eye, GLuint emptyVao) {
     if (!hasBake_ || std::memcmp(&look, &baked_, sizeof look) != 0) bake(look, emptyVao);
-    drawProgram_.use();
+    GlProgram* program = &drawProgram_;
+    if (look.stars > 0) {
+        if (!starsProgram_)
+            starsProgram_ = std::make_unique<GlProgram>("sky with stars", shaders::kSkyVertex,
+                                                        std::string("#define STARS\n") + shaders::kSkyFragment);
+        program = starsProgram_.get();
+    }
+    program->use();
     const glm::mat4 inverse = glm::inverse(viewProj);
-    glUniformMatrix4fv(drawProgram_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform1i(drawProgram_.uniform("uSky"), 2);
-    glUniform3fv(drawProgram_.uniform("uSunDir"), 1, glm::value_ptr(look.sunDirection));
-    glUniform3fv(drawProgram_.uniform("uSunColor"), 1, glm::value_ptr(toLinear(look.sunColor)));
-    glUniform1f(drawProgram_.uniform("uSunSize"), look.sunSize);
-    glUniform1f(drawProgram_.uniform("uStars"), look.stars);
+    glUniformMatrix4fv(program->uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform1i(program->uniform("uSky"), 2);
+    glUniform1f(program->uniform("uStars"), look.stars);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
     glActiveTexture(GL_TEXTURE0);
@@ -79,8 +86,33 @@ void SkyBox::draw(const SkyLook& look, const glm::mat4& viewProj, GLuint emptyVa
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    drawSun(look, viewProj, eye);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+}
+
+void SkyBox::drawSun(const SkyLook& look, const glm::mat4& viewProj, const glm::vec3& eye) {
+    if (look.sunSize <= 0) return;
+    if (!sunProgram_) sunProgram_ = std::make_unique<GlProgram>("sun", shaders::kSunVertex, shaders::kSunFragment);
+    const glm::vec3 dir = glm::normalize(look.sunDirection);
+    const glm::vec3 right = glm::normalize(glm::cross(std::abs(dir.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0), dir));
+    const glm::vec3 up = glm::cross(dir, right);
+    // The disc fades out where the cosine to the sun falls to 1 − 1.3 × size; a tenth more for the square.
+    const float reach = std::tan(std::acos(std::clamp(1.0f - look.sunSize * 1.3f, -1.0f, 1.0f))) * 1.1f;
+    sunProgram_->use();
+    glUniformMatrix4fv(sunProgram_->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(sunProgram_->uniform("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(sunProgram_->uniform("uSunDir"), 1, glm::value_ptr(dir));
+    glUniform3fv(sunProgram_->uniform("uSunRight"), 1, glm::value_ptr(right));
+    glUniform3fv(sunProgram_->uniform("uSunUp"), 1, glm::value_ptr(up));
+    glUniform1f(sunProgram_->uniform("uSunReach"), reach);
+    glUniform3fv(sunProgram_->uniform("uSunColor"), 1, glm::value_ptr(toLinear(look.sunColor)));
+    glUniform1f(sunProgram_->uniform("uSunSize"), look.sunSize);
+    glUniform1i(sunProgram_->uniform("uSky"), 2);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_BLEND);
 }
 
 }  // namespace engine::render

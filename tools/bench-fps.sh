@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Frames a second of the game as a player on a small machine sees them: the benchmark mode
+# (--benchmark) in a 1280×720 window under Xvfb, pinned to two cores with Mesa's software renderer
+# on two threads. Each ride runs --runs times; the figures are the median with the spread (min–max).
+#
+#   tools/bench-fps.sh [--runs N] [--seconds S] [--quality Q] [--offscreen] [--build DIR]
+#                      [--baseline OTHER_TILTLINE] [--peer REPLAY] [SCENE[:INPUT_SCRIPT] ...]
+#
+# Without rides it rides the test track on the throttle. --baseline runs an earlier build's binary
+# turn about with this one, so both see the same noise, and prints the ratio. --peer runs X-Moto's
+# timed demo of REPLAY in the same window size and pinning (X-Moto is installed here on demand,
+# never by the project's setup or CI).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=5 seconds=20 target=window build=build/release baseline="" peer="" quality=""
+rides=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --quality) quality=$2; shift 2 ;;
+    --offscreen) target=offscreen; shift ;;
+    --build) build=$2; shift 2 ;;
+    --baseline) baseline=$2; shift 2 ;;
+    --peer) peer=$2; shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    *) rides+=("$1"); shift ;;
+  esac
+done
+[ ${#rides[@]} -gt 0 ] || rides=("TestTrack:tests/bike/scripts/full_run.txt")
+
+need() {  # a Debian package this tool needs and the project does not
+  command -v "$1" >/dev/null && return
+  if [ "$(id -u)" -ne 0 ]; then echo "bench-fps: needs $2 (apt-get install $2, as root)" >&2; exit 1; fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$2" >/dev/null
+}
+need jq jq
+need Xvfb xvfb
+
+game="$build/app/tiltline"
+[ -x "$game" ] || { echo "bench-fps: no $game; build it first (cmake --build $build)" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+if [ "$target" = window ] || [ -n "$peer" ]; then
+  for display in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$display" ] || break; done
+  Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$display"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+fi
+export LP_NUM_THREADS=2
+
+# ride BINARY SCENE SCRIPT OUT: one benchmark run, its JSON in OUT.
+ride() {
+  local args=(--benchmark "$target" --scene "$2" --seconds "$seconds" --data-dir "$work/data" --log "$work/log")
+  [ -n "$3" ] && args+=(--input "$3")
+  [ -n "$quality" ] && args+=(--quality "$quality")
+  taskset -c 0,1 "$1" "${args[@]}" >"$4"
+}
+
+# summary FILES...: "median (min–max)" of fps mean, 1% low, first frame and peak memory.
+summary() {
+  jq -rs '
+    def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+    def fig(f): (map(f) | "\(med * 10 | round / 10) (\(min * 10 | round / 10)–\(max * 10 | round / 10))");
+    "fps \(fig(.fps.mean))  1% low \(fig(.fps.low1))  first frame ms \(fig(.firstFrame.ms))  peak MiB \(fig(.peakMiB))",
+    "  sections ms: " + ([.[0].sectionsMs | keys[] as $k | "\($k) \(fig(.sectionsMs[$k]))"] | join(", "))
+  ' "$@" 2>/dev/null || jq -rs '"fps " + (map(.fps.mean) | tostring)' "$@"
+}
+median_fps() { jq -s 'map(.fps.mean) | sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end' "$@"; }
+
+echo "tiltline benchmark: $target 1280x720, taskset -c 0,1, LP_NUM_THREADS=2, $runs runs of ${seconds}s; load $(cut -d' ' -f1-3 /proc/loadavg)"
+for r in "${rides[@]}"; do
+  scene=${r%%:*}; script=""; [ "$scene" != "$r" ] && script=${r#*:}
+  for i in $(seq "$runs"); do
+    ride "$game" "$scene" "$script" "$work/new-$i.json"
+    [ -n "$baseline" ] && ride "$baseline" "$scene" "$script" "$work/old-$i.json"
+  done
+  echo "$scene (this build): $(summary "$work"/new-*.json)"
+  if [ -n "$baseline" ]; then
+    echo "$scene (baseline):   $(summary "$work"/old-*.json)"
+    echo "$scene fps ratio, this build over the baseline: $(jq -n "$(median_fps "$work"/new-*.json) / $(median_fps "$work"/old-*.json) * 100 | round / 100")"
+  fi
+  rm -f "$work"/new-*.json "$work"/old-*.json
+done
+
+if [ -n "$peer" ]; then
+  if ! command -v xmoto >/dev/null && [ ! -x /usr/games/xmoto ]; then
+    [ "$(id -u)" -eq 0 ] || { echo "bench-fps: the peer needs xmoto (apt-get install xmoto, as root)" >&2; exit 1; }
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xmoto >/dev/null
+  fi
+  xmoto=$(command -v xmoto || echo /usr/games/xmoto)
+  for i in $(seq "$runs"); do
+    echo "peer run $i: $(HOME="$work/peer" taskset -c 0,1 "$xmoto" --timedemo --benchmark --replay "$peer" \
+      -res 1280x720 -win --nosound --nowww 2>&1 | grep -iE 'fps|frame' | tail -1)"
+  done
+fi
