@@ -55,7 +55,7 @@ void main() {
     vGloss = iMaterial.x;
 #ifdef SHADOWS
     vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
-    vShadowCoord = vec3(p.xy, min(p.z - mix(0.0025, 0.0006, ndl), 1.0));
+    vShadowCoord = vec3(p.xy, p.z - mix(0.0025, 0.0006, ndl));
 #endif
 #ifndef GLOSSY
     vDiffuse = uLightColor * ndl;
@@ -90,10 +90,11 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 base = vColor;
     if (uUseTexture > 0.5) base *= texture(uTexture, vUv);
-    // One lookup: the map's linear filtering blends the four nearest depth comparisons; beyond the
-    // map its border ring reads as lit.
+    // One lookup: the map's linear filtering blends the four nearest depth comparisons; beside the
+    // map its border ring reads as lit, and so does all beyond its far side.
 #ifdef SHADOWS
-    float visible = 1.0 - uShadowStrength + uShadowStrength * texture(uShadowMap, vShadowCoord);
+    float lit = texture(uShadowMap, vec3(vShadowCoord.xy, min(vShadowCoord.z, 1.0)));
+    float visible = 1.0 - uShadowStrength + uShadowStrength * lit;
 #else
     float visible = 1.0;
 #endif
