@@ -155,6 +155,8 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::f
     out["target"] = options.benchmark;
     out["size"] = {kBenchmarkWidth, kBenchmarkHeight};
     out["renderer"] = rendererName;
+    out["quality"] = engine::render::nameOf(render->quality());
+    out["resolutionScale"] = render->resolutionScale();
     out["seconds"] = engine.time.unscaledTime;
     out["startupMs"] = {{"runtime", rounded(runtimeReady)}, {"context", rounded(contextReady)}};
     out["firstFrame"] = firstFrame;

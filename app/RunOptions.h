@@ -23,6 +23,7 @@ struct RunOptions {
     int screenshotHeight = 720;
     std::string levelFile;           // ride a level file that is not one of the twenty
     bool fullscreen = false;         // start fullscreen (F11 toggles)
+    std::string quality;             // low, medium, high or auto; "" = the stored setting
     std::string benchmark;           // "window" or "offscreen": the benchmark mode; "" = off
 };
 

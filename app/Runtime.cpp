@@ -5,6 +5,7 @@
 #include "app/Benchmark.h"
 #include "app/DataDir.h"
 #include "app/Dump.h"
+#include "app/GraphicsSettings.h"
 #include "app/Registration.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
@@ -30,6 +31,7 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
 
     engine.time.fixedDeltaTime = options.fixedDt;
     store.open(options.dataDir + "/settings.db");
+    applyGraphicsSettings(store, options.quality, render);
     analytics.open(options.dataDir + "/analytics.jsonl");
 
     // Frame turns in this order: input is read, physics steps, then the scene is drawn and the UI

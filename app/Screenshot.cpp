@@ -47,13 +47,13 @@ int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::
     try {
         // What the GL driver has to say on the way goes to the log; the reason comes here.
         engine::stderrToLog(engine.log, "display", [&] {
-            target = std::make_unique<engine::render::Offscreen>(width, height, 4);
+            target = std::make_unique<engine::render::Offscreen>(width, height, kScreenshotSamples);
         });
     } catch (const std::exception& e) {
         std::cerr << "--screenshot: " << e.what() << '\n';
         return 1;
     }
-    render->setSurface({width, height, target->framebuffer()});
+    render->setSurface({width, height, target->framebuffer(), kScreenshotSamples});
     if (ui) ui->setGlAvailable(true);
     int status = 0;
     try {

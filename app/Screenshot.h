@@ -11,6 +11,8 @@
 
 namespace app {
 
+inline constexpr int kScreenshotSamples = 4;  // a still picture is multisampled at every quality
+
 // Runs frames of options.frameDt until options.screenshotAt seconds of game time, drawing only the
 // last one, at options.screenshotWidth × screenshotHeight, into options.screenshotFile; the UI is
 // laid out at that size from the first frame. `eachFrame` runs before every frame (scripted

@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) { return app::parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, each 16..8192"; })
         ->needs(shot);
     cli.add_flag("--fullscreen", options.fullscreen, "start fullscreen (F11 toggles)");
+    cli.add_option("--quality", options.quality,
+                   "graphics quality for this run: low, medium, high, or auto (by the renderer); "
+                   "without it, the stored setting GraphicsQuality")
+        ->check(CLI::IsMember({"low", "medium", "high", "auto"}));
     cli.add_option("--benchmark", options.benchmark,
                    "ride the scene for --seconds (20 by default) as fast as it draws, in a window or offscreen, "
                    "and print frames a second and section times as JSON")

@@ -1,10 +1,12 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawSection.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -17,6 +19,7 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::releaseGl() {
+    target_.reset();
     renderer_.reset();
     surface_ = {};
 }
@@ -67,10 +70,35 @@ void RenderSystem::afterLateUpdate() {
     }
 }
 
+float RenderSystem::resolutionScale() const {
+    return std::clamp(resolutionScale_ > 0 ? resolutionScale_ : levelOf(quality()).resolutionScale, 0.25f, 1.0f);
+}
+
 void RenderSystem::draw() {
     if (!drawing()) return;
-    if (!renderer_) renderer_ = std::make_unique<SceneRenderer>(assetRoot_, engine_.log, engine_.profile);
-    renderer_->render(collect(), surface_);
+    if (!renderer_) {
+        renderer_ = std::make_unique<SceneRenderer>(assetRoot_, engine_.log, engine_.profile);
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        rendererName_ = name ? name : "";
+        automaticQuality_ = automaticQuality(rendererName_);
+    }
+    const QualityLevel level = levelOf(quality());
+    const DrawOptions options{level.shadows, level.shadowDetail};
+    const float scale = resolutionScale();
+    const int samples = surface_.samples > 0 ? 0 : level.samples;
+    if (scale >= 1 && samples == 0) {
+        target_.reset();
+        renderer_->render(collect(), surface_, options);
+        return;
+    }
+    if (!target_) target_ = std::make_unique<SceneTarget>();
+    const Surface scene{std::max(1, static_cast<int>(std::lround(static_cast<float>(surface_.width) * scale))),
+                        std::max(1, static_cast<int>(std::lround(static_cast<float>(surface_.height) * scale))),
+                        0, samples};
+    target_->prepare(scene.width, scene.height, samples);
+    renderer_->render(collect(), {scene.width, scene.height, target_->framebuffer(), samples}, options);
+    DrawSection timed(engine_.profile, "scale");
+    target_->present(surface_.framebuffer, surface_.width, surface_.height);
 }
 
 void registerTypes(TypeRegistry& types) {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Quality.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/SceneTarget.h"
 
 namespace engine::render {
 
@@ -28,6 +30,17 @@ public:
     void releaseGl();
     bool drawing() const { return surface_.width > 0 && surface_.height > 0; }
 
+    // The graphics quality; nothing = chosen by the GL renderer on the first draw (automaticQuality).
+    void setQuality(std::optional<Quality> quality) { chosenQuality_ = quality; }
+    // The quality drawn at: the chosen one, else the automatic one once drawing has begun
+    // (medium before).
+    Quality quality() const { return chosenQuality_.value_or(automaticQuality_); }
+    // The scene's resolution as a fraction of the surface's, 0.25..1; 0 = the quality's own.
+    void setResolutionScale(float scale) { resolutionScale_ = scale; }
+    float resolutionScale() const;
+    // The GL renderer's name, once drawing has begun ("" before).
+    const std::string& rendererName() const { return rendererName_; }
+
     // The camera whose view is on screen: the live camera drawn last (highest depth); null if none.
     Camera* mainCamera() const;
     int drawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }
@@ -41,7 +54,12 @@ private:
     Engine& engine_;
     std::string assetRoot_;
     Surface surface_;
+    std::optional<Quality> chosenQuality_;
+    Quality automaticQuality_ = Quality::Medium;
+    float resolutionScale_ = 0;
+    std::string rendererName_;
     std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<SceneTarget> target_;  // when the scene is scaled or multisampled
 };
 
 // Registers Camera, Light, MeshRenderer, SkyMaterial, RenderSettings, ParticleEmitter,

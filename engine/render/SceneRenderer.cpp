@@ -202,7 +202,7 @@ void SceneRenderer::drawTransparent(const Lighting& l) {
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::render(const DrawList& list, const Surface& surface) {
+void SceneRenderer::render(const DrawList& list, const Surface& surface, const DrawOptions& options) {
     drawCalls_ = 0;
     if (surface.width <= 0 || surface.height <= 0) return;
     gather(list);
@@ -244,9 +244,9 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface) {
         l.viewProj = projection * view;
 
         l.shadowStrength = 0;
-        if (list.light && list.light->shadows && list.light->shadowStrength > 0) {
+        if (options.shadows && list.light && list.light->shadows && list.light->shadowStrength > 0) {
             DrawSection timed(profile_, "shadows");
-            l.lightViewProj = shadowMap_.begin(list.light->shadowResolution, l.lightDir, l.eye, l.forward,
+            l.lightViewProj = shadowMap_.begin(list.light->shadowResolution * options.shadowDetail, l.lightDir, l.eye, l.forward,
                                                list.light->shadowDistance);
             drawShadows(l.lightViewProj);
             shadowMap_.end();

@@ -46,6 +46,13 @@ struct Surface {
     int width = 0;
     int height = 0;
     GLuint framebuffer = 0;
+    int samples = 0;  // the framebuffer's own multisampling
+};
+
+// What the quality level asks of a frame's drawing.
+struct DrawOptions {
+    bool shadows = true;   // the sun's shadow map, where the light casts shadows
+    int shadowDetail = 1;  // multiplies the light's shadow map resolution
 };
 
 class SceneRenderer {
@@ -56,7 +63,7 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    void render(const DrawList& list, const Surface& surface);
+    void render(const DrawList& list, const Surface& surface, const DrawOptions& options = {});
     int drawCalls() const { return drawCalls_; }  // in the last frame
 
 private:
