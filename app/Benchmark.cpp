@@ -1,6 +1,7 @@
 #include "app/Benchmark.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -77,6 +78,14 @@ private:
 
 double rounded(double v) { return std::round(v * 100) / 100; }
 
+// Processor time of the whole process (every thread: the software rasteriser's too), in ms.
+double cpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 }  // namespace
 
 double peakResidentMiB() {
@@ -123,6 +132,7 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::f
     FrameStats stats;
     nlohmann::json firstFrame;
     const double seconds = options.seconds.value_or(20.0);
+    double cpuAfterFirstFrame = 0;
     for (long long frame = 0; engine.time.unscaledTime < seconds - 1e-9 && !engine.quitRequested(); ++frame) {
         if (options.frames && frame >= *options.frames) break;
         if (!target->pump()) break;
@@ -138,6 +148,7 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::f
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         if (frame == 0) {
             firstFrame["ms"] = rounded(millisecondsSinceLaunch());
+            cpuAfterFirstFrame = cpuMilliseconds();
             for (const auto& s : profile) firstFrame["sectionsMs"][s.name] = rounded(s.milliseconds);
         } else if (profiled) {
             stats.addSections(profile);
@@ -145,7 +156,10 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::f
             stats.addFrame(ms);
         }
     }
+    const long long framesAfterFirst = static_cast<long long>(stats.frames()) + static_cast<long long>(stats.profiledFrames());
+    const double cpuPerFrame = framesAfterFirst > 0 ? (cpuMilliseconds() - cpuAfterFirstFrame) / static_cast<double>(framesAfterFirst) : 0;
     profile.enabled = false;
+    const int drawCalls = render->drawCalls();
     if (ui) ui->setGlAvailable(false);
     render->releaseGl();
     target.reset();
@@ -161,6 +175,9 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::f
     out["startupMs"] = {{"runtime", rounded(runtimeReady)}, {"context", rounded(contextReady)}};
     out["firstFrame"] = firstFrame;
     out["peakMiB"] = rounded(peakResidentMiB());
+    out["drawCalls"] = drawCalls;  // of the scene, in the last frame
+    // Processor time a frame, every thread: steadier than frame rates on a busy machine.
+    out["cpuMsPerFrame"] = rounded(cpuPerFrame);
     std::cout << out.dump(2) << std::endl;
     return 0;
 }

@@ -19,6 +19,7 @@ public:
     void addSections(const engine::FrameProfile& profile);
 
     std::size_t frames() const { return frameMs_.size(); }
+    std::size_t profiledFrames() const { return profiled_; }
     // Frames a second over all frames: their count over their total time. 0 with no frames.
     double meanFps() const;
     // The rate of the slowest `fraction` of the frames (at least one frame): 1000 over their mean

@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "app/FramePacer.h"
+#include "app/FrameReadout.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/StderrToLog.h"
+#include "engine/render/DrawSection.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -89,6 +91,8 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
     if (ui) ui->setGlAvailable(true);
 
     FramePacer pacer(refreshRate(window->sdl()), SDL_GL_GetSwapInterval() != 0);
+    FrameReadout readout(engine, ui);
+    double previousStart = 0;
     bool open = true;
     bool paused = false;
     while (open && !engine.quitRequested() && !limitReached(engine, options)) {
@@ -97,6 +101,7 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
             if (e.type == SDL_QUIT) open = false;
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
                 window->setFullscreen(!window->fullscreen());
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) readout.toggle();
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == window->id()) {
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:  // fullscreen may change the display's mode too
@@ -114,14 +119,22 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
         if (audio && minimised != paused) audio->setPaused(minimised);
         paused = minimised;
 
-        const auto dt = static_cast<float>(pacer.frameStarts(secondsNow()));
+        const double started = secondsNow();
+        const auto dt = static_cast<float>(pacer.frameStarts(started));
+        // The readout counts frames as the player sees them: from one start to the next, waits included.
+        if (previousStart > 0) readout.frameShown((started - previousStart) * 1000.0);
+        previousStart = started;
+        readout.frameStarts();
         if (eachFrame) eachFrame();
         engine.frame(dt);
         if (minimised) {
             SDL_Delay(10);  // nothing to show; do not spin
             continue;
         }
-        window->swap();
+        {
+            engine::render::DrawSection timed(engine.profile, "present");
+            window->swap();
+        }
         if (!settings.vsync) continue;  // asked to run free
         if (const double wait = pacer.afterSwap(secondsNow()); wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));

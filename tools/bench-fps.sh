@@ -59,7 +59,7 @@ ride() {
   local args=(--benchmark "$target" --scene "$2" --seconds "$seconds" --data-dir "$work/data" --log "$work/log")
   [ -n "$3" ] && args+=(--input "$3")
   [ -n "$quality" ] && args+=(--quality "$quality")
-  taskset -c 0,1 "$1" "${args[@]}" >"$4"
+  taskset -c 0,1 "$1" "${args[@]}" >"$4" 2>>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
 }
 
 # summary FILES...: "median (min–max)" of fps mean, 1% low, first frame and peak memory.
@@ -67,9 +67,10 @@ summary() {
   jq -rs '
     def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
     def fig(f): (map(f) | "\(med * 10 | round / 10) (\(min * 10 | round / 10)–\(max * 10 | round / 10))");
-    "fps \(fig(.fps.mean))  1% low \(fig(.fps.low1))  first frame ms \(fig(.firstFrame.ms))  peak MiB \(fig(.peakMiB))",
-    "  sections ms: " + ([.[0].sectionsMs | keys[] as $k | "\($k) \(fig(.sectionsMs[$k]))"] | join(", "))
-  ' "$@" 2>/dev/null || jq -rs '"fps " + (map(.fps.mean) | tostring)' "$@"
+    . as $all
+    | "fps \(fig(.fps.mean))  1% low \(fig(.fps.low1))  first frame ms \(fig(.firstFrame.ms))  peak MiB \(fig(.peakMiB))  [\(.[0].quality), scale \(.[0].resolutionScale)]",
+      "  sections ms: " + ([$all[0].sectionsMs | keys[] as $k | "\($k) \($all | fig(.sectionsMs[$k] // 0))"] | join(", "))
+  ' "$@"
 }
 median_fps() { jq -s 'map(.fps.mean) | sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end' "$@"; }
 

@@ -167,4 +167,18 @@ void paintLabels(const std::vector<Label>& labels, DrawList& out) {
     }
 }
 
+void paintOverlay(const std::vector<std::string>& lines, glm::ivec2 screen, DrawList& out) {
+    if (lines.empty()) return;
+    Font& font = Font::regular();
+    constexpr float kMargin = 8, kPadding = 8, kLine = kLabelPixels + 2;
+    float width = 0;
+    for (const std::string& line : lines) width = std::max(width, font.measure(line, kLabelPixels));
+    const float boxWidth = width + 2 * kPadding, boxHeight = kLine * static_cast<float>(lines.size()) + 2 * kPadding;
+    const float left = static_cast<float>(screen.x) - kMargin - boxWidth;
+    out.roundedRect({left, kMargin, boxWidth, boxHeight}, {0, 0, 0, 0.65f}, 6);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.text(font, lines[i], kLabelPixels, {left + kPadding, kMargin + kPadding + kLine * static_cast<float>(i)},
+                 {1, 1, 1, 1});
+}
+
 }  // namespace engine::ui

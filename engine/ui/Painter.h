@@ -2,6 +2,8 @@
 // Turns the laid-out UI of a frame into drawing: panels (with the scrim of a modal one), images,
 // buttons (pressed, hovered, disabled, focused) and text in tree order, then the immediate-mode
 // labels on top.
+#include <glm/vec2.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/ui/DrawList.h"
@@ -20,5 +22,7 @@ struct PaintContext {
 
 void paintNodes(const std::vector<UiNode>& nodes, DrawList& out, const PaintContext& context);
 void paintLabels(const std::vector<Label>& labels, DrawList& out);
+// Lines of text on a dark box in the top right corner of a `screen` of that many pixels.
+void paintOverlay(const std::vector<std::string>& lines, glm::ivec2 screen, DrawList& out);
 
 }  // namespace engine::ui

@@ -234,6 +234,7 @@ DrawList UiSystem::buildDrawList() const {
     context.now = engine_.time.unscaledTime;
     paintNodes(layout(), list, context);
     paintLabels(labels_, list);
+    paintOverlay(overlay_, screen_, list);
     return list;
 }
 

@@ -70,6 +70,9 @@ public:
     Button* focused() const;
     bool focusShown() const { return showFocus_; }
 
+    // Lines of text shown at the top right over everything (a developer's readout); {} hides them.
+    void setOverlay(std::vector<std::string> lines) { overlay_ = std::move(lines); }
+
     // Names of the panels shown now, in drawing order.
     std::vector<std::string> shownPanels() const;
     // Hears the player's input as lines of scripted input that would do the same again: keys,
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<UiRenderer> renderer_;
     std::vector<GuiEvent> pendingGui_;
     std::vector<Label> labels_;
+    std::vector<std::string> overlay_;
     std::vector<ScriptedDrag> drags_;
     std::function<void(const input::ScriptEvent&)> recorder_;
 };

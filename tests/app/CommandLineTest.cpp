@@ -116,4 +116,34 @@ TEST_F(CommandLine, ScriptedClicksThatFindNoButtonSaySo) {
     EXPECT_NE(r.out.find("selectLevel 3"), std::string::npos) << r.out;
 }
 
+// The benchmark mode rides what a headless run rides, frame for frame, and prints its figures.
+TEST_F(CommandLine, TheBenchmarkRidesTheHeadlessRideAndPrintsItsFigures) {
+    const std::string ride = "--scene TestTrack --input " + std::string(TILTLINE_SOURCE_DIR) +
+                             "/tests/bike/scripts/throttle_5s.txt --seconds 0.5 --data-dir " + d() + " --log " + d() + "/log";
+    ASSERT_EQ(run("--headless " + ride + " --dump " + d() + "/headless.json").code, 0);
+    const Result r = run("--benchmark offscreen " + ride + " --dump " + d() + "/benchmark.json");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto figures = nlohmann::json::parse(r.out);
+    EXPECT_EQ(figures["scene"], "TestTrack");
+    EXPECT_EQ(figures["target"], "offscreen");
+    EXPECT_EQ(figures["size"], nlohmann::json::array({1280, 720}));
+    // 30 frames: the first (the start-up's) apart, every tenth timed section by section.
+    EXPECT_EQ(figures["frames"], 27);
+    EXPECT_EQ(figures["profiledFrames"], 2);
+    EXPECT_GT(figures["fps"]["mean"].get<double>(), 0);
+    EXPECT_GE(figures["fps"]["mean"].get<double>(), figures["fps"]["low1"].get<double>());
+    for (const char* section : {"scripts", "physics", "opaque", "sky", "ui", "present"})
+        EXPECT_TRUE(figures["sectionsMs"].contains(section)) << section;
+    EXPECT_GT(figures["firstFrame"]["ms"].get<double>(), 0);
+    EXPECT_GT(figures["peakMiB"].get<double>(), 0);
+    const auto headless = nlohmann::json::parse(file("headless.json"));
+    const auto benchmark = nlohmann::json::parse(file("benchmark.json"));
+    EXPECT_EQ(benchmark["frames"], headless["frames"]);
+    EXPECT_EQ(benchmark["bike"], headless["bike"]) << "the same ride, bit for bit";
+
+    const Result bad = run("--benchmark offscreen --quality ultra " + ride);
+    EXPECT_NE(bad.code, 0);
+    EXPECT_NE(bad.out.find("--quality"), std::string::npos) << bad.out;
+}
+
 }  // namespace

@@ -191,5 +191,47 @@ TEST_F(Drawing, ANewLevelInPlaceOfTheOldIsBatchedAfresh) {
     }
 }
 
+TEST_F(Drawing, LowQualityLeavesOutTheSunsShadows) {
+    GameObject& floor = engine.world.create("Floor");
+    floor.transform().setPosition({0, -2, 0});
+    auto& ground = floor.addComponent<MeshRenderer>();
+    ground.mesh.size = {40, 0.2f, 40};
+    ground.glossiness = 0;
+    Light* sun = engine.world.findComponent<Light>();
+    sun->shadows = true;
+    sun->transform().setEulerAngles({135, 0, 0});  // down and back toward the camera
+    main->transform().setPosition({0, 4, -10});
+    main->transform().setEulerAngles({30, 0, 0});
+    addBox("Roof", {0, 0, 0}, {1, 0, 0, 1})->mesh.size = {3, 0.2f, 3};
+    const glm::vec4 under = main->projection(16.0f / 9) * main->view() * glm::vec4(0, -1.9f, -2.5f, 1);  // in the roof's shadow, in sight
+    const int x = static_cast<int>((under.x / under.w * 0.5f + 0.5f) * kWidth);
+    const int y = static_cast<int>((0.5f - under.y / under.w * 0.5f) * kHeight);
+    auto brightness = [&] {
+        frame();
+        const Rgb c = at(x, y);
+        return c.r + c.g + c.b;
+    };
+    render.setQuality(Quality::Medium);
+    const int shaded = brightness();
+    render.setQuality(Quality::Low);
+    const int lit = brightness();
+    EXPECT_GT(lit, shaded + 60) << "the floor under the roof, at " << x << "," << y;
+    EXPECT_EQ(render.quality(), Quality::Low);
+}
+
+TEST_F(Drawing, ASceneDrawnAtALowerResolutionFillsTheWholePicture) {
+    addBox("Right", {3, 0, 0}, {1, 0, 0, 1});
+    render.setResolutionScale(0.5f);
+    frame();
+    EXPECT_FLOAT_EQ(render.resolutionScale(), 0.5f);
+    EXPECT_TRUE(reddish(at(104, kHeight / 2))) << "the box where it stands at full resolution";
+    EXPECT_TRUE(skyBlue(at(kWidth / 2 - 30, kHeight / 2 - 30)));
+    EXPECT_TRUE(skyBlue(at(kWidth - 2, 1))) << "the picture reaches the far corner";
+    render.setResolutionScale(0);
+    frame();
+    EXPECT_FLOAT_EQ(render.resolutionScale(), 1.0f) << "medium's own";
+    EXPECT_TRUE(reddish(at(104, kHeight / 2)));
+}
+
 }  // namespace
 }  // namespace engine::render
