@@ -1,7 +1,9 @@
 #pragma once
 // What an object is made of. Every component names its type (the name used in scene files),
 // lists its public fields, and hears when it starts or stops taking part in the running world.
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/Fields.h"
 
@@ -51,5 +53,15 @@ private:
     bool enabled_ = true;
     bool live_ = false;
 };
+
+// `c` as a T, or null. For a final component type the type names are compared instead of a
+// dynamic cast: walks over every component of the world each frame stay cheap.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return std::strcmp(c->typeName(), T::staticTypeName()) == 0 ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
 
 }  // namespace engine

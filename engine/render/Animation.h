@@ -15,7 +15,7 @@
 
 namespace engine::render {
 
-class AnimationTrack : public Component {
+class AnimationTrack final : public Component {
     TILT_COMPONENT(AnimationTrack)
 public:
     std::string state;            // the name of the state this track belongs to
@@ -41,7 +41,7 @@ public:
     bool apply(float t, GameObject& self, std::string& problem) const;
 };
 
-class AnimationPlayer : public Component {
+class AnimationPlayer final : public Component {
     TILT_COMPONENT(AnimationPlayer)
 public:
     std::string state;     // the state to play when the player is enabled; "" = none

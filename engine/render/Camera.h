@@ -7,7 +7,7 @@
 
 namespace engine::render {
 
-class Camera : public Component {
+class Camera final : public Component {
     TILT_COMPONENT(Camera)
 public:
     float fieldOfView = 60;    // vertical, degrees, 1..179

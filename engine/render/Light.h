@@ -7,7 +7,7 @@
 
 namespace engine::render {
 
-class Light : public Component {
+class Light final : public Component {
     TILT_COMPONENT(Light)
 public:
     glm::vec3 color{1.0f, 0.96f, 0.9f};  // RGB 0..1 as seen on screen

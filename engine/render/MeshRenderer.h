@@ -8,7 +8,7 @@
 
 namespace engine::render {
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
     TILT_COMPONENT(MeshRenderer)
 public:
     // Shape and measurements: for a strip, profile holds x, y pairs of the top edge, size.y is the

@@ -17,7 +17,7 @@ struct Particle {
     float lifetime;      // seconds it lives
 };
 
-class ParticleEmitter : public Component {
+class ParticleEmitter final : public Component {
     TILT_COMPONENT(ParticleEmitter)
 public:
     bool playOnAwake = true;        // starts playing when it goes live

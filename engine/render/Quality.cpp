@@ -8,7 +8,7 @@ namespace engine::render {
 
 QualityLevel levelOf(Quality quality) {
     switch (quality) {
-    case Quality::Low: return {false, 1, 0, 0.75f};
+    case Quality::Low: return {false, 1, 0, 1.0f};
     case Quality::Medium: return {true, 1, 0, 1.0f};
     case Quality::High: return {true, 2, 4, 1.0f};
     }

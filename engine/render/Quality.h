@@ -1,7 +1,8 @@
 #pragma once
 // Graphics quality levels: what each draws and at what cost. Medium is the picture as designed;
-// high adds multisampled edges and sharper shadows; low leaves out the sun's shadows and draws the
-// scene at three quarters of the surface's resolution (the UI stays sharp).
+// high adds multisampled edges and sharper shadows; low leaves out the sun's shadows. None of them
+// lowers the resolution (on a software rasteriser the scaling costs about what it saves); the
+// player's ResolutionScale setting does, as a last resort.
 #include <optional>
 #include <string>
 #include <string_view>

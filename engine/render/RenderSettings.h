@@ -8,7 +8,7 @@
 
 namespace engine::render {
 
-class RenderSettings : public Component {
+class RenderSettings final : public Component {
     TILT_COMPONENT(RenderSettings)
 public:
     Ref<SkyMaterial> skybox;        // null: the day sky

@@ -31,11 +31,11 @@ DrawList RenderSystem::collect() const {
         for (const auto& c : object->components()) {
             if (!c->isLive()) continue;
             Component* p = c.get();
-            if (auto* r = dynamic_cast<MeshRenderer*>(p)) list.renderers.push_back(r);
-            else if (auto* e = dynamic_cast<ParticleEmitter*>(p)) list.emitters.push_back(e);
-            else if (auto* cam = dynamic_cast<Camera*>(p)) list.cameras.push_back(cam);
-            else if (auto* light = dynamic_cast<Light*>(p)) list.light = list.light ? list.light : light;
-            else if (auto* s = dynamic_cast<RenderSettings*>(p)) list.settings = list.settings ? list.settings : s;
+            if (auto* r = componentAs<MeshRenderer>(p)) list.renderers.push_back(r);
+            else if (auto* e = componentAs<ParticleEmitter>(p)) list.emitters.push_back(e);
+            else if (auto* cam = componentAs<Camera>(p)) list.cameras.push_back(cam);
+            else if (auto* light = componentAs<Light>(p)) list.light = list.light ? list.light : light;
+            else if (auto* s = componentAs<RenderSettings>(p)) list.settings = list.settings ? list.settings : s;
         }
     }
     // Stable, so cameras of equal depth draw in creation order.
@@ -60,13 +60,13 @@ void RenderSystem::afterLateUpdate() {
     std::vector<std::weak_ptr<Component>> moving;
     for (const auto& object : engine_.world.objects())
         for (const auto& c : object->components())
-            if (c->isLive() && (dynamic_cast<ParticleEmitter*>(c.get()) || dynamic_cast<AnimationPlayer*>(c.get())))
+            if (c->isLive() && (componentAs<ParticleEmitter>(c.get()) || componentAs<AnimationPlayer>(c.get())))
                 moving.push_back(c);
     for (const auto& weak : moving) {
         auto c = weak.lock();
         if (!c || !c->isLive()) continue;
-        if (auto* e = dynamic_cast<ParticleEmitter*>(c.get())) e->simulate(dt);
-        else if (auto* a = dynamic_cast<AnimationPlayer*>(c.get())) a->advance(dt);
+        if (auto* e = componentAs<ParticleEmitter>(c.get())) e->simulate(dt);
+        else if (auto* a = componentAs<AnimationPlayer>(c.get())) a->advance(dt);
     }
 }
 

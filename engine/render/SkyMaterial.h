@@ -22,7 +22,7 @@ struct SkyLook {
     glm::vec3 lightTint;     // multiplies the sun light's colour under this sky (dimmer at night)
 };
 
-class SkyMaterial : public Component {
+class SkyMaterial final : public Component {
     TILT_COMPONENT(SkyMaterial)
 public:
     std::string preset = "day";  // day, sunset or night

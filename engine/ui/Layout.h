@@ -19,7 +19,7 @@ inline bool contains(const Rect& r, glm::vec2 p) {
 }
 inline glm::vec2 centre(const Rect& r) { return {r.x + r.z * 0.5f, r.y + r.w * 0.5f}; }
 
-class Canvas : public Component {
+class Canvas final : public Component {
     TILT_COMPONENT(Canvas)
 public:
     glm::vec2 referenceSize{1280, 720};  // reference pixels the layout is written in
