@@ -219,6 +219,30 @@ TEST_F(Drawing, LowQualityLeavesOutTheSunsShadows) {
     EXPECT_EQ(render.quality(), Quality::Low);
 }
 
+// The shadow map covers the stretch of world before the camera; a caster reaching past it throws
+// no shadow beyond it (the map's edge is not smeared outward).
+TEST_F(Drawing, ShadowsEndAtTheEdgeOfTheShadowMap) {
+    GameObject& floor = engine.world.create("Floor");
+    floor.transform().setPosition({0, -2, 0});
+    auto& ground = floor.addComponent<MeshRenderer>();
+    ground.mesh.size = {80, 0.2f, 80};
+    ground.glossiness = 0;
+    Light* sun = engine.world.findComponent<Light>();
+    sun->shadows = true;
+    sun->shadowStrength = 1;
+    sun->shadowDistance = 10;  // a map 10 units a side round (0, 0, -5)
+    sun->transform().setEulerAngles({90, 0, 0});  // straight down
+    addBox("Bar", {0, -1, -3}, {1, 0, 0, 1})->mesh.size = {60, 0.5f, 0.5f};
+    frame();
+    auto floorAt = [&](float x) {
+        const glm::vec4 p = main->projection(16.0f / 9) * main->view() * glm::vec4(x, -1.9f, -3, 1);
+        const Rgb c = at(static_cast<int>((p.x / p.w * 0.5f + 0.5f) * kWidth), static_cast<int>((0.5f - p.y / p.w * 0.5f) * kHeight));
+        return c.r + c.g + c.b;
+    };
+    EXPECT_LT(floorAt(2) + 100, floorAt(-6.5f)) << "in the map, under the bar: shaded; beyond the map: lit";
+    EXPECT_LT(floorAt(2) + 100, floorAt(6.5f));
+}
+
 TEST_F(Drawing, ASceneDrawnAtALowerResolutionFillsTheWholePicture) {
     addBox("Right", {3, 0, 0}, {1, 0, 0, 1});
     render.setResolutionScale(0.5f);
