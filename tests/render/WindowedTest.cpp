@@ -16,18 +16,26 @@ namespace {
 using tests::VirtualDisplay;
 
 // Looks at the back buffer after the scene and UI have drawn, before the swap; on the frame
-// `pressF11At` it types F11 as a player would.
+// `pressKeyAt` it types `key` as a player would.
 class FrameProbe : public EngineSystem {
 public:
-    explicit FrameProbe(RenderSystem& render) : render_(render) {}
+    explicit FrameProbe(RenderSystem& render, ui::UiSystem* ui = nullptr) : render_(render), ui_(ui) {}
     void draw() override {
         if (!render_.drawing()) return;
-        if (++drawn == pressF11At) {
-            SDL_Event key{};
-            key.type = SDL_KEYDOWN;
-            key.key.keysym.sym = SDLK_F11;
-            key.key.keysym.scancode = SDL_SCANCODE_F11;
-            SDL_PushEvent(&key);
+        if (++drawn == pressKeyAt) {
+            SDL_Event typed{};
+            typed.type = SDL_KEYDOWN;
+            typed.key.keysym.sym = key;
+            typed.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            SDL_PushEvent(&typed);
+        }
+        if (quitOnText) {
+            const ui::DrawList list = ui_ ? ui_->buildDrawList() : ui::DrawList{};
+            for (const auto& shape : list.shapes())
+                if (shape.text.find(quitOnText) != std::string::npos) {
+                    textShown = true;
+                    Engine::current().quit();
+                }
         }
         firstWidth = firstWidth ? firstWidth : render_.surface().width;
         if (quitOnWidth && render_.surface().width == quitOnWidth) Engine::current().quit();
@@ -36,8 +44,11 @@ public:
         topCentreBlue = pixel[2];
         surfaceWidth = render_.surface().width;
     }
-    int pressF11At = 0;
-    int quitOnWidth = 0;  // ends the run once the surface has this width
+    int pressKeyAt = 0;
+    SDL_Keycode key = SDLK_F11;
+    int quitOnWidth = 0;              // ends the run once the surface has this width
+    const char* quitOnText = nullptr; // or once the UI shows this text
+    bool textShown = false;
     int drawn = 0;
     int firstWidth = 0;
     int topCentreBlue = 0;
@@ -45,6 +56,7 @@ public:
 
 private:
     RenderSystem& render_;
+    ui::UiSystem* ui_;
 };
 
 class Windowed : public testing::Test {
@@ -78,7 +90,7 @@ TEST_F(Windowed, OpensDrawsFramesAndClosesCleanly) {
 TEST_F(Windowed, F11FillsTheScreenAndTheDrawingFollows) {
     ShowcaseEngine s;
     FrameProbe probe(s.render);
-    probe.pressF11At = 3;
+    probe.pressKeyAt = 3;
     probe.quitOnWidth = 1280;
     s.engine.addSystem(probe);
     app::RunOptions options;
@@ -87,6 +99,20 @@ TEST_F(Windowed, F11FillsTheScreenAndTheDrawingFollows) {
     EXPECT_EQ(probe.firstWidth, 960);
     EXPECT_EQ(probe.surfaceWidth, 1280) << "the virtual screen is 1280 wide";
     EXPECT_EQ(s.ui.screenSize(), glm::ivec2(1280, 720)) << "the UI lays out for the new size";
+}
+
+TEST_F(Windowed, F3ShowsTheFrameTimeReadout) {
+    ShowcaseEngine s;
+    FrameProbe probe(s.render, &s.ui);
+    probe.pressKeyAt = 2;
+    probe.key = SDLK_F3;
+    probe.quitOnText = " fps ";
+    s.engine.addSystem(probe);
+    app::RunOptions options;
+    options.frames = 2000;  // only if the readout never shows
+    EXPECT_EQ(app::runWindowed(s.engine, options, window), 0);
+    EXPECT_TRUE(probe.textShown) << "the readout shows within half a second of frames";
+    EXPECT_LT(probe.drawn, 2000);
 }
 
 }  // namespace
