@@ -8,8 +8,8 @@
 #
 # Without rides it rides the test track on the throttle. --baseline runs an earlier build's binary
 # turn about with this one, so both see the same noise, and prints the ratio. --peer runs X-Moto's
-# timed demo of REPLAY in the same window size and pinning (X-Moto is installed here on demand,
-# never by the project's setup or CI).
+# timed demo of REPLAY in the same window size and pinning, where X-Moto is installed already (this
+# tool never installs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -91,8 +91,7 @@ done
 
 if [ -n "$peer" ]; then
   if ! command -v xmoto >/dev/null && [ ! -x /usr/games/xmoto ]; then
-    [ "$(id -u)" -eq 0 ] || { echo "bench-fps: the peer needs xmoto (apt-get install xmoto, as root)" >&2; exit 1; }
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xmoto >/dev/null
+    echo "bench-fps: --peer needs xmoto installed; the peer was not run" >&2; exit 1
   fi
   xmoto=$(command -v xmoto || echo /usr/games/xmoto)
   for i in $(seq "$runs"); do
