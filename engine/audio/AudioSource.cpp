@@ -71,11 +71,11 @@ void AudioSource::sync(float seconds) {
     const float p = std::clamp(pitch, 0.01f, 4.0f);
     if (!source_) {
         if (!playing_) return;
-        const ClipData* data = synthesize(clip);
+        const std::optional<float> length = clipSeconds(clip);
         played_ += seconds * p;
-        if (!data) playing_ = false;
-        else if (played_ >= data->seconds()) {
-            if (loop) played_ = std::fmod(played_, std::max(data->seconds(), 1e-3f));
+        if (!length) playing_ = false;
+        else if (played_ >= *length) {
+            if (loop) played_ = std::fmod(played_, std::max(*length, 1e-3f));
             else playing_ = false;
         }
         return;

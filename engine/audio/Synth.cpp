@@ -124,10 +124,12 @@ const std::map<std::string, Recipe>& recipes() {
     return table;
 }
 
+int sampleCount(const Recipe& recipe) { return static_cast<int>(recipe.seconds * kRate); }
+
 ClipData render(const Recipe& recipe, std::uint32_t seed) {
     ClipData clip;
     clip.sampleRate = kRate;
-    const int count = static_cast<int>(recipe.seconds * kRate);
+    const int count = sampleCount(recipe);
     clip.samples.resize(count);
     Noise noise(seed);
     for (int i = 0; i < count; ++i) {
@@ -145,6 +147,12 @@ const ClipData* synthesize(const std::string& name) {
     auto r = recipes().find(name);
     if (r == recipes().end()) return nullptr;
     return &made.emplace(name, render(r->second, 0x9E3779B9u ^ static_cast<std::uint32_t>(name.size()))).first->second;
+}
+
+std::optional<float> clipSeconds(const std::string& name) {
+    auto r = recipes().find(name);
+    if (r == recipes().end()) return std::nullopt;
+    return static_cast<float>(sampleCount(r->second)) / static_cast<float>(kRate);
 }
 
 std::vector<std::string> clipNames() {

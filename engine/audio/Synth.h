@@ -3,6 +3,7 @@
 // first use, as mono 16-bit samples. Names: engine (a seamless loop), impact, bones, crowd (a
 // seamless loop), boost, blast, glass, wood, fall, jingle, click.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct ClipData {
 
 // The clip of that name, made on the first call; null for a name the synthesiser does not know.
 const ClipData* synthesize(const std::string& name);
+// The length in seconds of the clip of that name (exactly its synthesised samples' length),
+// without making it: a source that plays nowhere (no sound device) only needs to know when it ends.
+std::optional<float> clipSeconds(const std::string& name);
 std::vector<std::string> clipNames();
 
 }  // namespace engine::audio

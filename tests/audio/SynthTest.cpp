@@ -9,6 +9,7 @@
 
 namespace {
 
+using engine::audio::clipSeconds;
 using engine::audio::synthesize;
 
 double rms(const std::vector<std::int16_t>& s) {
@@ -26,8 +27,11 @@ TEST(SynthTest, EveryClipOfTheGameIsMadeAndAudible) {
         EXPECT_LT(clip->seconds(), 4.0f) << name;
         EXPECT_GT(rms(clip->samples), 0.02) << name << " is too quiet to hear";
         EXPECT_EQ(synthesize(name), clip) << name << " is made once";
+        // A source without a sound device ends its clip by this length, to the sample.
+        EXPECT_EQ(clipSeconds(name), clip->seconds()) << name;
     }
     EXPECT_EQ(synthesize("kazoo"), nullptr);
+    EXPECT_EQ(clipSeconds("kazoo"), std::nullopt);
 }
 
 TEST(SynthTest, LoopsJoinWithoutAJump) {
