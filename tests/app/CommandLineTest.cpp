@@ -17,8 +17,9 @@ struct Result {
     std::string out;  // standard output and standard error together
 };
 
-Result run(const std::string& args) {
-    const std::string command = std::string(TILTLINE_BINARY) + " " + args + " 2>&1";
+// `environment`: VAR=value ... for this run only.
+Result run(const std::string& args, const std::string& environment = "") {
+    const std::string command = environment + " " + std::string(TILTLINE_BINARY) + " " + args + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     Result r{-1, ""};
     if (!pipe) return r;
@@ -121,7 +122,9 @@ TEST_F(CommandLine, TheBenchmarkRidesTheHeadlessRideAndPrintsItsFigures) {
     const std::string ride = "--scene TestTrack --input " + std::string(TILTLINE_SOURCE_DIR) +
                              "/tests/bike/scripts/throttle_5s.txt --seconds 0.5 --data-dir " + d() + " --log " + d() + "/log";
     ASSERT_EQ(run("--headless " + ride + " --dump " + d() + "/headless.json").code, 0);
-    const Result r = run("--benchmark offscreen " + ride + " --dump " + d() + "/benchmark.json");
+    // In a sanitizer build the leak check stays off for the drawing run: Mesa unloads its driver
+    // before exit, and what the driver keeps would show as leaks of no known library.
+    const Result r = run("--benchmark offscreen " + ride + " --dump " + d() + "/benchmark.json", "ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(r.code, 0) << r.out;
     const auto figures = nlohmann::json::parse(r.out);
     EXPECT_EQ(figures["scene"], "TestTrack");
