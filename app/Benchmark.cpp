@@ -102,7 +102,7 @@ double peakResidentMiB() {
     return 0;
 }
 
-int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::function<void()>& eachFrame) {
+int runBenchmark(engine::Engine& engine, const RunOptions& options) {
     auto* render = engine.system<engine::render::RenderSystem>();
     if (!render) {
         std::cerr << "--benchmark: the engine has no render system to draw with\n";
@@ -139,7 +139,6 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::f
         const bool profiled = frame % kProfileEvery == 0;
         profile.waitForDrawing = profiled;
         const auto started = std::chrono::steady_clock::now();
-        if (eachFrame) eachFrame();
         engine.frame(options.frameDt);
         {
             engine::render::DrawSection timed(profile, "present");

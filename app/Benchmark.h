@@ -6,7 +6,6 @@
 // of a frame (every tenth frame is timed section by section with the drawing waited for, and is
 // left out of the frame rates), the time from launch to the first drawn frame and the peak
 // resident memory.
-#include <functional>
 
 #include "app/RunOptions.h"
 #include "engine/core/Engine.h"
@@ -16,9 +15,9 @@ namespace app {
 inline constexpr int kBenchmarkWidth = 1280;
 inline constexpr int kBenchmarkHeight = 720;
 
-// `eachFrame` runs before every frame (scripted input). Returns 0, or 1 with a message on
-// standard error when the window or the offscreen context cannot be made.
-int runBenchmark(engine::Engine& engine, const RunOptions& options, const std::function<void()>& eachFrame = {});
+// Scripted input reaches the frames through the UI. Returns 0, or 1 with a message on standard
+// error when the window or the offscreen context cannot be made.
+int runBenchmark(engine::Engine& engine, const RunOptions& options);
 
 // The process's peak resident memory in MiB (VmHWM), 0 where the system does not say.
 double peakResidentMiB();

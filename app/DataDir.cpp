@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
+
+#include "app/ExitStatus.h"
+#include "engine/core/Quote.h"
 
 namespace app {
 
@@ -19,8 +21,8 @@ void prepareDataDir(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir))
-        throw std::runtime_error("data directory " + dir + " cannot be made (" + ec.message() +
-                                 "); pass another with --data-dir DIR");
+        throw BadInput("data directory " + engine::quoted(dir) + " cannot be made (" +
+                       (ec ? ec.message() : "a file of that name is in the way") + "); pass another with --data-dir DIR");
 }
 
 std::string assetsDir() {

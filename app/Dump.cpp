@@ -1,9 +1,10 @@
 #include "app/Dump.h"
 
 #include <fstream>
-#include <stdexcept>
 
+#include "app/ExitStatus.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Quote.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -42,9 +43,10 @@ json snapshot(engine::Engine& engine) {
 
 void writeDump(engine::Engine& engine, const std::string& path) {
     std::ofstream file(path);
-    if (!file) throw std::runtime_error("cannot write the dump to " + path);
+    if (!file) throw BadInput("--dump " + engine::quoted(path) + ": cannot write the file (does its folder exist?)");
     file << snapshot(engine).dump(2) << '\n';
-    if (!file) throw std::runtime_error("writing the dump to " + path + " failed");
+    file.flush();
+    if (!file) throw BadInput("--dump " + engine::quoted(path) + ": writing failed");
 }
 
 }  // namespace app

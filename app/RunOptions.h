@@ -14,6 +14,8 @@ struct RunOptions {
     std::optional<long long> frames; // or after this many frames, whichever comes first
     float frameDt = 1.0f / 60.0f;    // headless frame length
     float fixedDt = 0.02f;           // physics step
+    bool frameDtGiven = false;       // named on the command line (else a recording's own are used)
+    bool fixedDtGiven = false;
     std::string inputFile;           // scripted input
     std::string recordFile;          // write the player's input here
     std::string dumpFile;            // JSON snapshot at exit

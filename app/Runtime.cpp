@@ -1,15 +1,17 @@
 #include "app/Runtime.h"
 
-#include <stdexcept>
+#include <iostream>
 
 #include "app/Benchmark.h"
 #include "app/DataDir.h"
 #include "app/Dump.h"
+#include "app/ExitStatus.h"
 #include "app/GraphicsSettings.h"
 #include "app/Registration.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/WindowedLoop.h"
+#include "engine/core/Quote.h"
 #include "engine/platform/StderrToLog.h"
 #include "engine/render/Camera.h"
 
@@ -20,6 +22,8 @@ namespace {
 bool wantsSound(const RunOptions& o) {
     return !o.headless && o.screenshotFile.empty() && o.benchmark != "offscreen";
 }
+// Frames of one length: the headless runner's and the screenshot's; a window's vary.
+bool fixedFrames(const RunOptions& o) { return o.headless || !o.screenshotFile.empty(); }
 }  // namespace
 
 Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(options) {
@@ -29,7 +33,13 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     // What the sound library has to say about a missing device goes to the log, not the terminal.
     if (wantsSound(options)) engine::stderrToLog(engine.log, "sound", [this] { audio.openDevice(); });
 
-    engine.time.fixedDeltaTime = options.fixedDt;
+    // Told once on screen as well as in the log: progress that will not be kept, or was set aside.
+    store.setReporter([this](const std::string&) {
+        const std::string where = engine.log.path().empty() ? "standard error" : engine.log.path();
+        ui.showNotice(store.state() == engine::SettingsStore::State::OnDisk
+                          ? "Saved settings were damaged and set aside; starting afresh (see " + where + ")"
+                          : "Settings cannot be saved this time: progress is kept until you quit (see " + where + ")");
+    });
     store.open(options.dataDir + "/settings.db");
     applyGraphicsSettings(store, options.quality, render);
     analytics.open(options.dataDir + "/analytics.jsonl");
@@ -52,18 +62,11 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     if (!engine.scenes.load(options.scene)) {
         std::string known;
         for (const auto& n : engine.scenes.names()) known += (known.empty() ? "" : ", ") + n;
-        throw std::runtime_error("--scene " + options.scene + ": no such scene (scenes: " + known + ")");
+        throw BadInput("--scene " + engine::quoted(options.scene) + ": no such scene (scenes: " + known + ")");
     }
-    if (!options.inputFile.empty()) script_.emplace(engine::input::loadScript(options.inputFile));
-    if (!options.recordFile.empty()) {
-        record_.open(options.recordFile);
-        if (!record_) throw std::runtime_error("--record " + options.recordFile + ": cannot write the file");
-        record_ << "# input recorded by tiltline; replay with --input\n";
-        ui.setRecorder([this](const engine::input::ScriptEvent& e) {
-            record_ << engine::input::formatEvent(e) << '\n';
-            record_.flush();  // a recording survives the game going down
-        });
-    }
+    if (!options.inputFile.empty()) playScript();
+    engine.time.fixedDeltaTime = options_.fixedDt;
+    if (!options.recordFile.empty()) startRecording();
 }
 
 Runtime::~Runtime() {
@@ -72,35 +75,64 @@ Runtime::~Runtime() {
     engine.log.flush();
 }
 
-void Runtime::deliverScriptedInput() {
-    if (script_) script_->deliverDue(engine.time.unscaledTime, ui);
+void Runtime::playScript() {
+    engine::input::Script script = engine::input::loadScript(options_.inputFile);
+    // A recording names the step lengths it was made with; the run takes them unless told otherwise.
+    auto take = [&](const char* option, std::optional<float> recorded, bool given, float& length) {
+        if (!recorded) return;
+        if (!given) length = *recorded;
+        else if (length != *recorded)
+            std::cerr << option << ' ' << length << " differs from the " << *recorded << " that "
+                      << engine::quoted(options_.inputFile) << " was recorded with; the ride will differ\n";
+    };
+    if (fixedFrames(options_)) take("--frame-dt", script.frameDt, options_.frameDtGiven, options_.frameDt);
+    take("--fixed-dt", script.fixedDt, options_.fixedDtGiven, options_.fixedDt);
+    ui.playScript(std::move(script.events));
+}
+
+void Runtime::startRecording() {
+    const std::string file = engine::quoted(options_.recordFile);
+    record_.open(options_.recordFile);
+    record_ << engine::input::formatHeader(fixedFrames(options_) ? std::optional<float>(options_.frameDt) : std::nullopt,
+                                           options_.fixedDt);
+    record_.flush();
+    if (!record_) throw BadInput("--record " + file + ": cannot write the file (does its folder exist and may it be written?)");
+    ui.setRecorder([this, file](const engine::input::ScriptEvent& e) {
+        if (recordFailed_) return;
+        record_ << engine::input::formatEvent(e) << '\n';
+        record_.flush();  // a recording survives the game going down
+        if (record_) return;
+        // The run stops: a ride whose recording is lost cannot be replayed.
+        recordFailed_ = true;
+        std::cerr << "--record " << file << ": writing failed; the recording is incomplete\n";
+        engine.quit();
+    });
 }
 
 int Runtime::runHeadless() {
     while (!engine.quitRequested()) {
         if (options_.frames && engine.time.frameCount >= *options_.frames) break;
         if (options_.seconds && engine.time.unscaledTime >= *options_.seconds - 1e-9) break;
-        deliverScriptedInput();
         engine.frame(options_.frameDt);
     }
     return 0;
 }
 
 int Runtime::run() {
-    const auto eachFrame = [this] { deliverScriptedInput(); };
     int code;
     if (!options_.benchmark.empty()) {
-        code = runBenchmark(engine, options_, eachFrame);
+        code = runBenchmark(engine, options_);
     } else if (!options_.screenshotFile.empty()) {
-        code = runScreenshot(engine, options_, eachFrame);
+        code = runScreenshot(engine, options_);
     } else if (options_.headless) {
         code = runHeadless();
     } else {
         engine::render::WindowSettings window;
         window.title = "Tiltline " TILTLINE_VERSION;
         window.fullscreen = options_.fullscreen;
-        code = runWindowed(engine, options_, window, eachFrame);
+        code = runWindowed(engine, options_, window);
     }
+    if (recordFailed_) code = kBadInput;
     if (!options_.dumpFile.empty()) writeDump(engine, options_.dumpFile);
     return code;
 }

@@ -26,7 +26,7 @@ public:
     ~Runtime();
 
     // Runs the game as the options say: headless, to a screenshot, or in a window. Writes the dump
-    // when asked. Returns the exit code.
+    // when asked. Returns the exit status (2 when the recording could not be written).
     int run();
 
     engine::Engine engine;
@@ -41,11 +41,12 @@ public:
 
 private:
     int runHeadless();
-    void deliverScriptedInput();
+    void playScript();
+    void startRecording();
 
     RunOptions options_;
-    std::optional<engine::input::ScriptPlayer> script_;
     std::ofstream record_;
+    bool recordFailed_ = false;
 };
 
 }  // namespace app

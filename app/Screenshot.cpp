@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 
+#include "app/ExitStatus.h"
+#include "engine/core/Quote.h"
 #include "engine/platform/StderrToLog.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/RenderSystem.h"
@@ -26,19 +28,16 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     return std::make_pair(*w, *h);
 }
 
-int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::function<void()>& eachFrame) {
+int runScreenshot(engine::Engine& engine, const RunOptions& options) {
     auto* render = engine.system<engine::render::RenderSystem>();
     if (!render) {
         std::cerr << "--screenshot: the engine has no render system to draw with\n";
-        return 1;
+        return kProgramFault;
     }
     const int width = options.screenshotWidth, height = options.screenshotHeight;
     auto* ui = engine.system<engine::ui::UiSystem>();
     if (ui) ui->setScreenSize(width, height);
-    auto frame = [&] {
-        if (eachFrame) eachFrame();
-        engine.frame(options.frameDt);
-    };
+    auto frame = [&] { engine.frame(options.frameDt); };
     // The same frames as a headless run; nothing is drawn until the last one.
     const double lastFrameStarts = options.screenshotAt - options.frameDt - 1e-9;
     while (!engine.quitRequested() && engine.time.unscaledTime < lastFrameStarts) frame();
@@ -51,7 +50,7 @@ int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::
         });
     } catch (const std::exception& e) {
         std::cerr << "--screenshot: " << e.what() << '\n';
-        return 1;
+        return kProgramFault;
     }
     render->setSurface({width, height, target->framebuffer(), kScreenshotSamples});
     if (ui) ui->setGlAvailable(true);
@@ -59,13 +58,13 @@ int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::
     try {
         frame();
         if (!target->writePng(options.screenshotFile)) {
-            std::cerr << "--screenshot: cannot write '" << options.screenshotFile
-                      << "' (does its folder exist and may it be written?)\n";
-            status = 1;
+            std::cerr << "--screenshot: cannot write " << engine::quoted(options.screenshotFile)
+                      << " (does its folder exist and may it be written?)\n";
+            status = kBadInput;
         }
     } catch (const std::exception& e) {
         std::cerr << "--screenshot: " << e.what() << '\n';
-        status = 1;
+        status = kProgramFault;
     }
     // GL objects go while their context is still current.
     if (ui) ui->setGlAvailable(false);

@@ -53,8 +53,7 @@ bool limitReached(const engine::Engine& engine, const RunOptions& options) {
 
 }  // namespace
 
-int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings,
-                const std::function<void()>& eachFrame) {
+int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings) {
     // The display and GL drivers print their troubles to the terminal; they go to the log instead.
     SdlSession sdl;
     std::unique_ptr<engine::render::Window> window;
@@ -125,7 +124,6 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
         if (previousStart > 0) readout.frameShown((started - previousStart) * 1000.0);
         previousStart = started;
         readout.frameStarts();
-        if (eachFrame) eachFrame();
         engine.frame(dt);
         if (minimised) {
             SDL_Delay(10);  // nothing to show; do not spin

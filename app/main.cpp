@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/DataDir.h"
+#include "app/ExitStatus.h"
+#include "app/OptionChecks.h"
 #include "app/Launch.h"
 #include "app/PrefsCommand.h"
 #include "app/Runtime.h"
@@ -22,16 +24,18 @@ int main(int argc, char** argv) {
     cli.add_option("--log", options.logTarget, "the engine log's file, or - for standard error");
     cli.add_option("--scene", options.scene, "start in this scene");
     cli.add_flag("--headless", options.headless, "no window, no GL context, no sound device");
-    cli.add_option("--seconds", options.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
-    cli.add_option("--frames", options.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--frame-dt", options.frameDt, "headless frame length in seconds")->check(CLI::Range(1e-4, 1.0));
-    cli.add_option("--fixed-dt", options.fixedDt, "physics step in seconds")->check(CLI::Range(1e-4, 0.1));
-    cli.add_option("--input", options.inputFile, "scripted input, one event a line")->check(CLI::ExistingFile);
+    cli.add_option("--seconds", options.seconds, "stop after this much game time")->check(app::numberFrom(0, 1e6));
+    cli.add_option("--frames", options.frames, "stop after this many frames")->check(app::wholeNumberFrom(0, 1'000'000'000));
+    auto* frameDt = cli.add_option("--frame-dt", options.frameDt, "headless frame length in seconds")
+                        ->check(app::numberFrom(1e-4, 1.0));
+    auto* fixedDt = cli.add_option("--fixed-dt", options.fixedDt, "physics step in seconds")->check(app::numberFrom(1e-4, 0.1));
+    cli.add_option("--input", options.inputFile, "scripted input, one event a line (a recording replays as it was made)")
+        ->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dumpFile, "write a JSON snapshot of the game's state at exit");
     cli.add_option("--record", options.recordFile, "write the player's input, replayable with --input");
     auto* shot = cli.add_option("--screenshot", options.screenshotFile, "render offscreen to this PNG, no display needed");
     cli.add_option("--at", options.screenshotAt, "game seconds at which the screenshot is taken")
-        ->check(CLI::NonNegativeNumber)->needs(shot);
+        ->check(app::numberFrom(0, 1e6))->needs(shot);
     std::string size;
     cli.add_option("--size", size, "the screenshot's size in pixels, WIDTHxHEIGHT (default 1280x720)")
         ->check([](const std::string& v) { return app::parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, each 16..8192"; })
@@ -60,9 +64,16 @@ int main(int argc, char** argv) {
 
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tiltline: " << e.what() << " (tiltline --help lists the options)\n";
+        return app::kBadInput;
     }
+    options.frameDtGiven = frameDt->count() > 0;
+    options.fixedDtGiven = fixedDt->count() > 0;
 
     if (const auto wh = app::parseSize(size)) {
         options.screenshotWidth = wh->first;
@@ -74,8 +85,8 @@ int main(int argc, char** argv) {
             return app::runPrefs(options.dataDir, action, prefsArgs);
         }
         if (options.headless && options.screenshotFile.empty() && !options.seconds && !options.frames) {
-            std::cerr << "--headless needs --seconds S or --frames N to know when to stop\n";
-            return 2;
+            std::cerr << "tiltline: --headless needs --seconds S or --frames N to know when to stop\n";
+            return app::kBadInput;
         }
         app::Runtime runtime(options);
         return runtime.run();
@@ -83,8 +94,11 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << '\n';
     } catch (const engine::input::ScriptError& e) {
         std::cerr << e.what() << '\n';
+    } catch (const app::BadInput& e) {
+        std::cerr << "tiltline: " << e.what() << '\n';
     } catch (const std::exception& e) {
         std::cerr << "tiltline: " << e.what() << '\n';
+        return app::kProgramFault;
     }
-    return 1;
+    return app::kBadInput;
 }

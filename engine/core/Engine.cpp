@@ -47,6 +47,7 @@ void Engine::frame(float frameSeconds) {
     const auto started = std::chrono::steady_clock::now();
     time.unscaledDeltaTime = std::clamp(frameSeconds, 0.0f, time.maximumDeltaTime);
     time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+    time.unscaledFrameStart = time.unscaledTime;
     time.unscaledTime += time.unscaledDeltaTime;
     time.time += time.deltaTime;
     ++time.frameCount;

@@ -12,6 +12,7 @@ struct Time {
     float unscaledDeltaTime = 0;    // seconds of this frame, capped, not scaled
     double time = 0;                // scaled seconds since launch
     double unscaledTime = 0;        // capped, unscaled seconds since launch
+    double unscaledFrameStart = 0;  // unscaledTime when this frame began (scripted input is due by it)
     double fixedTime = 0;           // scaled seconds simulated by whole physics steps
     long long frameCount = 0;       // frames begun since launch
     bool inFixedStep = false;

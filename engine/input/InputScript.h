@@ -5,7 +5,13 @@
 //   click HANDLER [ARG]            the visible, active button bound to that handler (and argument)
 //   key NAME down|up               a keyboard key, by its SDL name
 //   drag X Y DX DY                 a pointer press at (X, Y), a move by (DX, DY), a release
-// The same format is written by the recorder, so a recorded run replays to the same outcome.
+// Before the first event, a script may name the step lengths of the run it was recorded in:
+//   frame-dt SECONDS               the length of every frame
+//   fixed-dt SECONDS               the physics step
+// An event is delivered at the start of the first frame that begins at or after its time, once that
+// frame's scene is loaded and started (so an event at 0 reaches the first scene). The recorder
+// writes times in full precision and the step lengths, so a recording replays to the same ride.
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,17 +30,29 @@ struct ScriptEvent {
     int line = 0;
 };
 
+struct Script {
+    std::vector<ScriptEvent> events;  // sorted by time (stable for equal times)
+    std::optional<float> frameDt;     // the recorded run's frame length, when it had one
+    std::optional<float> fixedDt;     // the recorded run's physics step
+};
+
 class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
 // Parses a whole script; the first bad line throws ScriptError naming the file, the line and what
-// was expected. Events come out sorted by time (stable for equal times).
-std::vector<ScriptEvent> parseScript(const std::string& text, const std::string& path);
-std::vector<ScriptEvent> loadScript(const std::string& path);
-// One event as a line of the script format (what the recorder writes).
+// was expected.
+Script parseScript(const std::string& text, const std::string& path);
+// Reads and parses the file; one larger than kMaxScriptBytes is refused.
+Script loadScript(const std::string& path);
+// One event as a line of the script format (what the recorder writes); the time in full precision.
 std::string formatEvent(const ScriptEvent& event);
+// The lines that start a recording: a comment, and the step lengths (the frame length only when
+// every frame has the same).
+std::string formatHeader(std::optional<float> frameDt, float fixedDt);
 
 // Where scripted events go: the UI and input layers take them as a player's presses.
 class ScriptSink {
@@ -43,11 +61,11 @@ public:
     virtual void deliver(const ScriptEvent& event) = 0;
 };
 
-// Hands each event to the sink once game time reaches it.
+// Hands each event to the sink once the frame start reaches its time.
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
-    void deliverDue(double now, ScriptSink& sink);
+    void deliverDue(double frameStart, ScriptSink& sink);
     bool finished() const { return next_ >= events_.size(); }
 
 private:

@@ -70,9 +70,9 @@ void UiSystem::advanceDrags() {
     }
 }
 
-void UiSystem::record(input::ScriptEvent event, double time) {
+void UiSystem::record(input::ScriptEvent event) {
     if (!recorder_) return;
-    event.time = time;
+    event.time = engine_.time.unscaledFrameStart;
     if (event.verb == input::ScriptEvent::Verb::Drag) {
         const float scale = canvasScale({1280, 720}, screen_);
         event.x /= scale;
@@ -84,20 +84,20 @@ void UiSystem::record(input::ScriptEvent event, double time) {
 }
 
 void UiSystem::beforeFixedSteps() {
-    const double frameStart = engine_.time.unscaledTime - engine_.time.unscaledDeltaTime;
+    if (script_) script_->deliverDue(engine_.time.unscaledFrameStart, *this);
     for (const input::Input::KeyChange& k : input_.takeKeyChanges()) {
         input::ScriptEvent e;
         e.verb = input::ScriptEvent::Verb::Key;
         e.name = k.name;
         e.down = k.down;
-        record(e, frameStart);
+        record(e);
     }
     const std::vector<UiNode> reachable = reachableNodes(layout());
     for (const input::PointerEvent& e : input_.takePointerEvents()) {
         if (e.kind == input::PointerEvent::Kind::Down) showFocus_ = false;
         router_.route(e.kind, e.finger, flipY(e.position), reachable);
     }
-    for (const input::ScriptEvent& e : router_.takeDone()) record(e, frameStart);
+    for (const input::ScriptEvent& e : router_.takeDone()) record(e);
     applyKeys();
     keepFocusValid();
     for (GuiEvent& e : router_.takeGuiEvents()) pendingGui_.push_back(e);
@@ -221,6 +221,8 @@ void UiSystem::draw() {
     GuiEvent repaint;
     repaint.labels = &labels_;
     deliverGui(repaint);
+    if (!notice_.empty() && engine_.time.unscaledTime < noticeUntil_)
+        labels_.push_back({{16, 16, static_cast<float>(screen_.x) - 32, 24}, notice_});
     if (!glAvailable_) return;
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>(assetRoot_, engine_.log);
     renderer_->draw(buildDrawList(), screen_.x, screen_.y);
@@ -280,6 +282,11 @@ bool UiSystem::click(const std::string& handler, std::optional<int> arg) {
     return false;
 }
 
+void UiSystem::showNotice(std::string text, double seconds) {
+    notice_ = std::move(text);
+    noticeUntil_ = engine_.time.unscaledTime + seconds;
+}
+
 std::vector<std::string> UiSystem::shownPanels() const {
     std::vector<std::string> names;
     for (const UiNode& n : layout())
@@ -290,7 +297,7 @@ std::vector<std::string> UiSystem::shownPanels() const {
 void UiSystem::deliver(const input::ScriptEvent& e) {
     using Verb = input::ScriptEvent::Verb;
     // Keys and drags are recorded as Input and the fingers see them; the rest is recorded here.
-    if (e.verb == Verb::Press || e.verb == Verb::Release || e.verb == Verb::Click) record(e, engine_.time.unscaledTime);
+    if (e.verb == Verb::Press || e.verb == Verb::Release || e.verb == Verb::Click) record(e);
     const std::string where = e.line > 0 ? "input line " + std::to_string(e.line) + ": " : "";
     switch (e.verb) {
     case Verb::Press:

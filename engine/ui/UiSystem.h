@@ -58,6 +58,9 @@ public:
 
     // Scripted input: press/release a control, click a handler, a key, a drag.
     void deliver(const input::ScriptEvent& event) override;
+    // Plays a script: each event is delivered at the start of the first frame that begins at or after
+    // its time, after that frame's scene load and start and before anything else of the UI's turn.
+    void playScript(std::vector<input::ScriptEvent> events) { script_.emplace(std::move(events)); }
 
     // The hold button bound to `control`, visible now, is held or let go by `holder` (any id but a
     // finger's: kKeyHolder for the key map, kScriptHolder for scripts). False when there is none.
@@ -72,12 +75,15 @@ public:
 
     // Lines of text shown at the top right over everything (a developer's readout); {} hides them.
     void setOverlay(std::vector<std::string> lines) { overlay_ = std::move(lines); }
+    // One line over everything at the top of the screen for `seconds` of the run's own clock: a
+    // problem the player should know of (settings that will not be saved). A later notice replaces it.
+    void showNotice(std::string text, double seconds = 10);
 
     // Names of the panels shown now, in drawing order.
     std::vector<std::string> shownPanels() const;
     // Hears the player's input as lines of scripted input that would do the same again: keys,
     // clicks, presses and releases of controls, and drags off the buttons. Each event's time is the
-    // game time at the start of the frame that took it, which is when a script delivers it.
+    // run's time at the start of the frame that took it, which is when a script delivers it.
     void setRecorder(std::function<void(const input::ScriptEvent&)> recorder) { recorder_ = std::move(recorder); }
     // This frame's layout and the drawing draw() would make of it.
     std::vector<UiNode> layout() const;
@@ -97,7 +103,7 @@ private:
     bool keyDidSomething(const std::string& key, const std::vector<std::string>& clicked) const;
     bool focusAction(input::FocusAction action);
     void keepFocusValid();
-    void record(input::ScriptEvent event, double time);
+    void record(input::ScriptEvent event);
     void deliverGui(GuiEvent& event);
     // Between Input's bottom-left and the UI's top-left window coordinates (either way).
     glm::vec2 flipY(glm::vec2 p) const;
@@ -120,6 +126,9 @@ private:
     std::vector<std::string> overlay_;
     std::vector<ScriptedDrag> drags_;
     std::function<void(const input::ScriptEvent&)> recorder_;
+    std::optional<input::ScriptPlayer> script_;
+    std::string notice_;
+    double noticeUntil_ = 0;
 };
 
 // Registers the UI's component types with the engine.

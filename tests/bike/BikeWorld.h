@@ -78,10 +78,9 @@ public:
         load(path);
     }
     void play(const std::string& scriptFile) {
-        script.emplace(input::loadScript(scriptFile.front() == '/' ? scriptFile : sourcePath(scriptFile)));
+        ui.playScript(input::loadScript(scriptFile.front() == '/' ? scriptFile : sourcePath(scriptFile)).events);
     }
     void frame() {
-        if (script) script->deliverDue(engine.time.unscaledTime, ui);
         engine.frame(frameSeconds);
     }
     // Runs until `seconds` of game time have passed since launch; `each` sees every frame.
@@ -115,7 +114,6 @@ public:
     input::Input input;
     ui::UiSystem ui{engine, input};
     SettingsStore store{engine.log};
-    std::optional<input::ScriptPlayer> script;
 };
 
 }  // namespace biketest

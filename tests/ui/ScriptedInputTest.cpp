@@ -158,7 +158,7 @@ TEST_F(ScriptedInputTest, WhatTheRecorderHeardReplaysToTheSameCalls) {
         lines.push_back(line.substr(line.find(' ') + 1));
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"press throttle", "click jump", "key Space down", "key Space up",
-                                               "release throttle", "drag 300.00 600.00 40.00 -20.00", "click selectLevel 2"}));
+                                               "release throttle", "drag 300 600 40 -20", "click selectLevel 2"}));
 
     controls->calls.clear();
     ui.setRecorder({});
