@@ -19,6 +19,10 @@ int runPrefs(const std::string& dataDir, const std::string& action, const std::v
     engine::Log log;
     log.useStandardError();
     engine::SettingsStore store(log);
+    if (action != "list" && args.at(0).empty()) {
+        std::cerr << "prefs " << action << ": the key is empty; keys are names such as levelNumber or coin_collect\n";
+        return kBadInput;
+    }
     const std::string file = dataDir + "/settings.db";
     if (action != "set" && !std::filesystem::exists(file)) {
         // Nothing saved yet: every key reads as absent, and no file is made just to say so.
@@ -36,10 +40,6 @@ int runPrefs(const std::string& dataDir, const std::string& action, const std::v
         return 0;
     }
     const std::string& key = args.at(0);
-    if (key.empty()) {
-        std::cerr << "prefs " << action << ": the key is empty; keys are names such as levelNumber or coin_collect\n";
-        return kBadInput;
-    }
     if (action == "get") {
         std::cout << store.getInt(key) << '\n';
         return 0;

@@ -21,6 +21,12 @@ static_assert(std::size(kMigrations) == SettingsStore::kSchemaVersion);
 bool damagedCode(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 bool busyCode(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
+// Why a step failed, in words a player can act on.
+std::string reason(sqlite3* db, int rc, std::chrono::milliseconds busyWait) {
+    if (busyCode(rc)) return "held by another program for more than " + std::to_string(busyWait.count()) + " ms";
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
 bool exec(sqlite3* db, const std::string& sql, std::string& problem) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
@@ -53,8 +59,7 @@ SettingsStore::Verdict SettingsStore::tryOpen(const std::string& path, std::stri
     }
     sqlite3_busy_timeout(db_, static_cast<int>(busyWait_.count()));
     // A full sync on every commit: a write that returned survives a crash or a power cut.
-    if (!exec(db_, "PRAGMA synchronous=FULL", problem))
-        return damagedCode(sqlite3_extended_errcode(db_)) ? Verdict::Damaged : Verdict::Unavailable;
+    if (!exec(db_, "PRAGMA synchronous=FULL", problem)) return failed(sqlite3_extended_errcode(db_), problem);
     // Reading the header and the schema finds a file that is not a database at all; the quick check
     // finds one whose pages are torn.
     sqlite3_stmt* check = nullptr;
@@ -62,12 +67,8 @@ SettingsStore::Verdict SettingsStore::tryOpen(const std::string& path, std::stri
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
     std::string verdict;
     if (rc == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    else problem = sqlite3_errmsg(db_);
     sqlite3_finalize(check);
-    if (rc != SQLITE_ROW) {
-        if (busyCode(rc)) problem = "held by another program for more than " + std::to_string(busyWait_.count()) + " ms";
-        return damagedCode(rc) ? Verdict::Damaged : Verdict::Unavailable;
-    }
+    if (rc != SQLITE_ROW) return failed(rc, problem);
     if (verdict != "ok") {
         problem = "integrity check: " + verdict;
         return Verdict::Damaged;
@@ -80,9 +81,8 @@ SettingsStore::Verdict SettingsStore::migrate(std::string& problem) {
     int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(version);
     const int current = rc == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1;
-    if (rc != SQLITE_ROW) problem = sqlite3_errmsg(db_);
     sqlite3_finalize(version);
-    if (current < 0) return damagedCode(rc) ? Verdict::Damaged : Verdict::Unavailable;
+    if (current < 0) return failed(rc, problem);
     if (current > kSchemaVersion) {
         problem = "made by a newer version of the game (schema " + std::to_string(current) + ", this one knows up to " +
                   std::to_string(kSchemaVersion) + ")";
@@ -92,21 +92,26 @@ SettingsStore::Verdict SettingsStore::migrate(std::string& problem) {
         const std::string sql = std::string("BEGIN IMMEDIATE; ") + kMigrations[step] + "; PRAGMA user_version=" +
                                 std::to_string(step + 1) + "; COMMIT;";
         if (!exec(db_, sql, problem)) {
-            const int failed = sqlite3_extended_errcode(db_);
+            const int rcStep = sqlite3_extended_errcode(db_);
             std::string ignored;
             exec(db_, "ROLLBACK", ignored);
-            return damagedCode(failed) ? Verdict::Damaged : Verdict::Unavailable;
+            return failed(rcStep, problem);
         }
     }
     // A table of the right name but the wrong shape is as good as damaged.
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings LIMIT 1", -1, &probe, nullptr);
     sqlite3_finalize(probe);
-    if (rc != SQLITE_OK) {
+    if (rc == SQLITE_ERROR) {
         problem = sqlite3_errmsg(db_);
-        return rc == SQLITE_ERROR || damagedCode(rc) ? Verdict::Damaged : Verdict::Unavailable;
+        return Verdict::Damaged;
     }
-    return Verdict::Sound;
+    return rc == SQLITE_OK ? Verdict::Sound : failed(rc, problem);
+}
+
+SettingsStore::Verdict SettingsStore::failed(int rc, std::string& problem) const {
+    problem = reason(db_, rc, busyWait_);
+    return damagedCode(rc) ? Verdict::Damaged : Verdict::Unavailable;
 }
 
 bool SettingsStore::readAll(std::string& problem) {
@@ -122,7 +127,7 @@ bool SettingsStore::readAll(std::string& problem) {
         if (!fits) log_.line("settings key '" + key + "' holds " + std::to_string(v) + ", outside 32 bits; read as 0");
         values_[key] = fits ? static_cast<std::int32_t>(v) : 0;
     }
-    if (rc != SQLITE_DONE) problem = sqlite3_errmsg(db_);
+    if (rc != SQLITE_DONE) problem = reason(db_, rc, busyWait_);
     sqlite3_finalize(all);
     if (rc == SQLITE_DONE) return true;
     values_.clear();
@@ -222,8 +227,7 @@ void SettingsStore::setInt(const std::string& key, std::int32_t value) {
     const int rc = sqlite3_step(set_);
     sqlite3_reset(set_);
     if (rc == SQLITE_DONE) return;
-    const std::string why = busyCode(rc) ? "held by another program for more than " + std::to_string(busyWait_.count()) + " ms"
-                                         : std::string(sqlite3_errmsg(db_));
+    const std::string why = reason(db_, rc, busyWait_);
     runInMemory(State::ReadOnly, "settings store " + path_ + " cannot be written (" + why + "); settings are kept in "
                                  "memory from now on and lost at exit: close any other program using it and check "
                                  "that the data directory may be written and has room");

@@ -67,6 +67,7 @@ private:
     enum class Verdict { Sound, Damaged, Unavailable, Newer };
     Verdict tryOpen(const std::string& path, std::string& problem);
     Verdict migrate(std::string& problem);
+    Verdict failed(int rc, std::string& problem) const;
     bool readAll(std::string& problem);
     std::string setAside(const std::string& path);
     void runInMemory(State state, const std::string& problem);

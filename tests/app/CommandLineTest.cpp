@@ -1,52 +1,13 @@
 // The tiltline program as a player, a tester and a shell script meet it.
-#include <gtest/gtest.h>
+#include "tests/app/Program.h"
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-struct Result {
-    int code;
-    std::string out;  // standard output and standard error together
-};
-
-// `environment`: VAR=value ... for this run only.
-Result run(const std::string& args, const std::string& environment = "") {
-    const std::string command = environment + " " + std::string(TILTLINE_BINARY) + " " + args + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    Result r{-1, ""};
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-class CommandLine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tiltline-cli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string d() const { return dir.string(); }
-    std::string file(const char* name) const {
-        std::ifstream in(dir / name);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    fs::path dir;
-};
+using namespace programtest;
+using CommandLine = ProgramTest;
 
 TEST_F(CommandLine, HeadlessRunGoesFromSplashToMainMenu) {
     const Result r = run("--headless --data-dir " + d() + " --seconds 4 --dump " + d() + "/dump.json");
@@ -95,19 +56,95 @@ TEST_F(CommandLine, ADamagedStoreIsSetAsideAndTheGameStarts) {
     EXPECT_EQ(run("prefs set levelNumber 2 --data-dir " + d()).code, 0) << "the fresh store works";
 }
 
-TEST_F(CommandLine, BadInputGetsOneClearMessageAndAFailingExit) {
-    std::ofstream(dir / "input.txt") << "# comment\n0.5 press throttle\n1.0 jump now\n";
-    struct Case { std::string args; std::string words; };
-    for (const Case& c : {Case{"--frames 2 --input " + d() + "/input.txt", "input.txt:3: expected a verb"},
-                          Case{"--frames 2 --scene Nowhere", "no such scene"},
-                          Case{"--frames 2 --frame-dt 0", "--frame-dt"},
-                          Case{"--frames 2 --screenshot " + d() + "/x.png --size 1280x12", "expected WIDTHxHEIGHT"},
-                          Case{"--frames 2 --screenshot " + d() + "/x.png --size 1280*720", "expected WIDTHxHEIGHT"},
-                          Case{"", "needs --seconds"}}) {
-        const Result r = run("--headless --data-dir " + d() + " " + c.args);
-        EXPECT_NE(r.code, 0) << c.args;
+TEST_F(CommandLine, BadInputGetsOneShortMessageAndExitStatusTwo) {
+    const std::string script = write("input.txt", "# comment\n0.5 press throttle\n1.0 jump now\n");
+    const std::string nanTime = write("nan.txt", "nan press throttle\n");
+    const std::string control = write("control.txt", "0.5 press\x01\x1b[2J throttle\n");
+    const std::string broken = write("assets/scenes/Broken.json", "{ \"format\": 1,\n  \"objects\": [ }\n");
+    write("notadir", "");
+    struct Case {
+        std::string args;
+        std::string words;  // in the message
+        std::string env = "";
+    };
+    const Case cases[] = {
+        {"--frames 2 --input " + script, "input.txt:3: expected a verb"},
+        {"--frames 2 --input " + nanTime, "nan.txt:1: expected a time in seconds"},
+        {"--frames 2 --input " + control, "\"0.5 press\\x01\\x1b[2J throttle\""},
+        {"--frames 2 --input /dev/zero", "/dev/zero: larger than 16 MiB"},
+        {"--frames 2 --scene Nowhere", "no such scene"},
+        {"--frames 2 --scene Broken", broken + ": not valid JSON", "TILTLINE_ASSETS=" + d() + "/assets"},
+        {"--frames 2 --frame-dt 0", "--frame-dt: expected a number from 0.0001 to 1, found \"0\""},
+        {"--frames 2 --frame-dt nan", "--frame-dt: expected a number from 0.0001 to 1, found \"nan\""},
+        {"--frames 2 --fixed-dt nan", "--fixed-dt: expected a number from 0.0001 to 0.1, found \"nan\""},
+        {"--seconds nan", "--seconds: expected a number from 0 to 1e+06, found \"nan\""},
+        {"--seconds abc", "--seconds: expected a number from 0 to 1e+06, found \"abc\""},
+        {"--seconds 1e999", "found \"1e999\""},
+        {"--seconds inf", "found \"inf\""},
+        {"--screenshot " + d() + "/shot.png --at nan", "--at: expected a number from 0 to 1e+06, found \"nan\""},
+        {"--frames 2 --screenshot " + d() + "/x.png --size 1280x12", "expected WIDTHxHEIGHT"},
+        {"--frames 2 --screenshot " + d() + "/x.png --size 1280*720", "expected WIDTHxHEIGHT"},
+        {"--frames 99999999999999999999999", "--frames: expected a whole number from 0 to 1000000000"},
+        {"--frames 2.5", "--frames: expected a whole number"},
+        {"--frames 2 --record /dev/full", "--record \"/dev/full\": cannot write"},
+        {"--frames 2 --dump /dev/full", "--dump \"/dev/full\": writing failed"},
+        {"--frames 2 --data-dir " + d() + "/notadir/sub", "data directory"},
+        {"--frames 2 --bogus", "--bogus"},
+        {"", "needs --seconds"},
+    };
+    for (const Case& c : cases) {
+        const std::string data = c.args.find("--data-dir") == std::string::npos ? " --data-dir " + d() : "";
+        const Result r = run("--headless " + c.args + data, c.env);
+        EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
         EXPECT_NE(r.out.find(c.words), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_LT(r.out.size(), 300u) << c.args << ": a short message: " << r.out;
+        EXPECT_EQ(r.out.find_first_of("\x01\x1b"), std::string::npos) << c.args << ": control bytes are escaped";
     }
+}
+
+TEST_F(CommandLine, PrefsSaysSoWhenNothingWasStored) {
+    ASSERT_EQ(run("prefs set coin_collect 1500 --data-dir " + d() + "/new").code, 0) << "a missing folder is made";
+    EXPECT_EQ(run("prefs get coin_collect --data-dir " + d() + "/new").out, "1500\n");
+    EXPECT_EQ(run("prefs list --data-dir " + d() + "/absent").out, "") << "nothing saved yet is no error";
+    EXPECT_FALSE(fs::exists(dir / "absent")) << "and makes no file";
+
+    // A store that a newer version of the game made: read, never written.
+    ASSERT_EQ(std::system(("sqlite3 " + d() + "/new/settings.db 'PRAGMA user_version=2'").c_str()), 0);
+    write("notadir", "");
+    struct Case {
+        std::string args;
+        int code;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"prefs set coin_collect 5 --data-dir " + d() + "/new", 2, "newer version"},
+        {"prefs get coin_collect --data-dir " + d() + "/new", 0, "\n1500\n"},
+        {"prefs set coin_collect 5 --data-dir " + d() + "/notadir/sub", 2, "data directory"},
+        {"prefs set '' 5 --data-dir " + d() + "/new", 2, "the key is empty"},
+        {"prefs get '' --data-dir " + d() + "/new", 2, "the key is empty"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << ": " << r.out;
+        EXPECT_NE(r.out.find(c.words), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_EQ(r.out.find("permission"), std::string::npos) << c.args << ": no wrong advice: " << r.out;
+    }
+    EXPECT_TRUE(run("prefs get coin_collect --data-dir " + d() + "/new").out.ends_with("\n1500\n")) << "the newer store is as it was";
+}
+
+TEST_F(CommandLine, AStoreThatCannotBeWrittenLetsTheGameStartAndSaysSoOnce) {
+    ASSERT_EQ(run("prefs set coin_collect 1500 --data-dir " + d()).code, 0);
+    ASSERT_EQ(std::system(("sqlite3 " + d() + "/settings.db 'PRAGMA user_version=2'").c_str()), 0);
+    const Result r = run("--headless --data-dir " + d() + " --seconds 4 --dump " + d() + "/dump.json");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto dump = nlohmann::json::parse(file("dump.json"));
+    EXPECT_EQ(dump["scene"], "MainMenu");
+    EXPECT_EQ(dump["settings"]["coin_collect"], 1500) << "the progress is there to play with";
+    const std::string log = file("engine.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("newer version"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(d() + "/settings.db.damaged-")) << "not set aside";
+    EXPECT_TRUE(run("prefs get coin_collect --data-dir " + d()).out.ends_with("\n1500\n"));
 }
 
 TEST_F(CommandLine, ScriptedClicksThatFindNoButtonSaySo) {
