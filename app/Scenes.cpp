@@ -10,7 +10,9 @@ void registerScenes(engine::Engine& engine, const std::string& assetsDir) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(assetsDir) / "scenes";
     auto add = [&](const std::string& name, const fs::path& file) {
-        engine.scenes.add(name, [file](engine::World& world) { engine::content::loadScene(world, file.string()); });
+        engine.scenes.add(name, [file, assetsDir](engine::World& world) {
+            engine::content::loadScene(world, file.string(), assetsDir);
+        });
     };
     for (const char* name : kSceneNames) add(name, dir / (std::string(name) + ".json"));
     std::error_code ec;

@@ -37,7 +37,8 @@ struct Track {
         engine::ui::registerTypes(engine.types);
         engine::audio::registerTypes(engine.types);
         game::registerTypes(engine);
-        engine::content::loadScene(engine.world, std::string(TILTLINE_SOURCE_DIR) + "/assets/scenes/TestTrack.json");
+        engine::content::loadScene(engine.world, std::string(TILTLINE_SOURCE_DIR) + "/assets/scenes/TestTrack.json",
+                                   std::string(TILTLINE_SOURCE_DIR) + "/assets");
         engine.frame(kFrame);
         bike = engine.world.find("Bike")->getComponent<game::Motorcycle_Controller>();
         ui.pressControl("throttle", engine::ui::UiSystem::kScriptHolder);

@@ -1,8 +1,10 @@
 #include "engine/content/DataFile.h"
 
-#include <fstream>
+#include <cmath>
 #include <iterator>
-#include <sstream>
+#include <limits>
+
+#include "engine/core/ReadFile.h"
 
 namespace engine::content {
 
@@ -58,9 +60,15 @@ public:
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
         std::string what = ex.what();
-        // The parser's own words say where ("at line 3, column 7") and what it expected.
+        // The parser's own words say what it expected; the line is ours, as it is for every message.
         const auto cut = what.find("] ");
-        throw DataError(file_.path_ + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+        if (cut != std::string::npos) what = what.substr(cut + 2);
+        if (const auto at = what.find(" at line "); at != std::string::npos) {
+            const auto colon = what.find(": ", at);
+            what.erase(at, colon == std::string::npos ? std::string::npos : colon - at);
+        }
+        if (what.size() > 160) what = what.substr(0, 160) + "...";
+        throw DataError(file_.path_ + ":" + std::to_string(line_) + ": not valid JSON: " + what);
     }
 
 private:
@@ -91,6 +99,9 @@ private:
     }
     bool value(Json v) { place(std::move(v)); return true; }
     bool open(Json container) {
+        if (stack_.size() >= static_cast<std::size_t>(kMaxDataDepth))
+            throw DataError(file_.path_ + ":" + std::to_string(line_) + ": lists and objects nest deeper than " +
+                            std::to_string(kMaxDataDepth) + " levels");
         Json* slot = place(std::move(container));
         stack_.push_back({slot, stack_.empty() ? std::string() : lastPointer_});
         return true;
@@ -119,14 +130,13 @@ private:
 };
 
 DataFile DataFile::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path + ": cannot open the file (does it exist, and may it be read?)");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    const FileText file = readFile(path, kMaxDataBytes);
+    if (!file.ok) throw DataError(path + ": " + file.problem);
+    return parse(file.text, path);
 }
 
 DataFile DataFile::parse(const std::string& text, const std::string& path) {
+    if (text.size() > kMaxDataBytes) throw DataError(path + ": larger than 16 MiB, more than such a file can hold");
     DataFile file;
     file.path_ = path;
     int line = 1;
@@ -164,6 +174,23 @@ std::string DataFile::at(const JsonPointer& where) const {
     const auto it = nearest(where);
     const auto file = it == lines_.end() ? files_.end() : files_.find(it->first);
     return (file == files_.end() ? path_ : file->second) + ":" + std::to_string(lineOf(where)) + ": ";
+}
+
+bool asFloat(const Json& value, float& out) {
+    if (!value.is_number()) return false;
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+std::string shortText(const Json& value) {
+    constexpr std::size_t kLongest = 60;
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() <= kLongest) return text;
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
+    return text.substr(0, cut) + "...";
 }
 
 void Problems::throwIfAny() const {

@@ -18,9 +18,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+inline constexpr std::size_t kMaxDataBytes = 16u << 20;  // a content file larger than this is refused
+inline constexpr int kMaxDataDepth = 200;                 // lists and objects nested deeper are refused
+
 class DataFile {
 public:
-    // Throws DataError when the file cannot be read or is not well-formed.
+    // Throws DataError when the file cannot be read, is larger than kMaxDataBytes, nests deeper
+    // than kMaxDataDepth or is not well-formed; the message names the file and the line.
     static DataFile load(const std::string& path);
     static DataFile parse(const std::string& text, const std::string& path);
     // A document made by a program from other files (a track turned into objects): messages about
@@ -49,6 +53,11 @@ private:
     std::map<std::string, int> lines_;
     std::map<std::string, std::string> files_;  // made documents: the file each recorded pointer came from
 };
+
+// A number of the file that becomes a float: finite and within a float's range.
+bool asFloat(const Json& value, float& out);
+// A value of the file for a message: its JSON text, cut short.
+std::string shortText(const Json& value);
 
 // Collects every problem found while loading, so that one run reports all of them.
 class Problems {

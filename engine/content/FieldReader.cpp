@@ -1,13 +1,16 @@
 #include "engine/content/FieldReader.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Quote.h"
 
 namespace engine::content {
 
 namespace {
+
+constexpr const char* kFloat = "a number within ±3.4e38";
 
 class Reader final : public FieldVisitor {
 public:
@@ -83,8 +86,8 @@ public:
             if (seen_.count(it.key()) || kComponentKeys.count(it.key())) continue;
             std::string known;
             for (const auto& k : order_) known += (known.empty() ? "" : ", ") + k;
-            problems_.add(file_.at(at_ / it.key()) + component_.typeName() + " has no field '" + it.key() +
-                          "' (its fields: " + (known.empty() ? "none" : known) + ")");
+            problems_.add(file_.at(at_ / it.key()) + component_.typeName() + " has no field " + engine::quoted(it.key()) +
+                          " (its fields: " + (known.empty() ? "none" : known) + ")");
         }
     }
 
@@ -97,7 +100,7 @@ private:
     }
     void wrong(const char* name, const std::string& expected) {
         problems_.add(file_.at(at_ / name) + component_.typeName() + "." + name + ": expected " + expected +
-                      ", found " + object_.at(name).dump());
+                      ", found " + shortText(object_.at(name)));
     }
     static bool fitsInt(const Json& j) {
         if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= std::numeric_limits<int>::max();
@@ -105,19 +108,19 @@ private:
         return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
     }
     void readFloat(const char* name, const Json& j, float& out) {
-        if (!j.is_number() || !std::isfinite(j.get<double>())) return wrong(name, "a number");
-        out = j.get<float>();
+        if (!asFloat(j, out)) wrong(name, kFloat);
     }
     void readVector(const char* name, float* out, std::size_t least, std::size_t most) {
         const Json* j = take(name);
         if (!j) return;
-        const std::string expected = least == most ? "a list of " + std::to_string(least) + " numbers"
-                                                   : "a list of " + std::to_string(least) + " or " +
-                                                         std::to_string(most) + " numbers";
+        const std::string count = least == most ? std::to_string(least)
+                                                : std::to_string(least) + " or " + std::to_string(most);
+        const std::string expected = "a list of " + count + " numbers (each " + kFloat + ")";
         if (!j->is_array() || j->size() < least || j->size() > most) return wrong(name, expected);
-        for (const Json& e : *j)
-            if (!e.is_number() || !std::isfinite(e.get<double>())) return wrong(name, expected);
-        for (std::size_t i = 0; i < j->size(); ++i) out[i] = (*j)[i].get<float>();
+        float read[4];
+        for (std::size_t i = 0; i < j->size(); ++i)
+            if (!asFloat((*j)[i], read[i])) return wrong(name, expected);
+        std::copy(read, read + j->size(), out);
     }
     void defer(RefBase& ref, const std::string& path, const char* name) {
         refs_.push_back({&ref, path, &owner_,

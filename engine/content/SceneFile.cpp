@@ -6,8 +6,10 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/content/Track.h"
+#include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Quote.h"
 
 namespace engine::content {
 
@@ -25,16 +27,17 @@ struct Spot {
 
 class SceneBuilder {
 public:
-    SceneBuilder(World& world, Problems& problems) : world_(world), problems_(problems) {}
+    SceneBuilder(World& world, Problems& problems, std::string contentRoot)
+        : world_(world), problems_(problems), contentRoot_(std::move(contentRoot)) {}
 
-    void build(const std::string& path) {
-        const DataFile& file = keep(DataFile::load(path));
+    void build(DataFile scene) {
+        const DataFile& file = keep(std::move(scene));
         const Json& root = file.root();
         if (!root.is_object()) return problems_.add(file.at(JsonPointer()) + "expected a scene object { \"format\": ... }");
         for (auto it = root.begin(); it != root.end(); ++it)
             if (it.key() != "format" && it.key() != "objects" && it.key() != "templates")
-                problems_.add(file.at(JsonPointer("/" + it.key())) + "unknown key '" + it.key() +
-                              "' (a scene has format, objects and templates)");
+                problems_.add(file.at(JsonPointer() / it.key()) + "unknown key " + engine::quoted(it.key()) +
+                              " (a scene has format, objects and templates)");
         const auto format = root.find("format");
         if (format == root.end() || !format->is_number_integer() || format->get<int>() != kSceneFormat)
             problems_.add(file.at(JsonPointer("/format")) + "expected \"format\": " + std::to_string(kSceneFormat));
@@ -59,7 +62,8 @@ public:
         } catch (const DataError& e) {
             return problems_.add(e.what());
         }
-        const DataFile& file = keep(DataFile::made(Json{{"include", std::filesystem::absolute(path).string()}}, {{"", {path, 1}}}));
+        const std::string name = std::filesystem::path(path).filename().string();  // beside the file itself
+        const DataFile& file = keep(DataFile::made(Json{{"include", name}}, {{"", {path, 1}}}));
         object({{&file, JsonPointer()}}, nullptr, false, 0, nullptr);
         resolve();
     }
@@ -70,6 +74,17 @@ private:
     const DataFile& keep(DataFile file) {
         files_.push_back(std::make_unique<DataFile>(std::move(file)));
         return *files_.back();
+    }
+    // An included file, read once however often it is included.
+    const DataFile& included(const std::string& path) {
+        auto it = includes_.find(path);
+        if (it == includes_.end()) {
+            DataFile loaded = DataFile::load(path);
+            // A track is included as the objects it describes.
+            const DataFile& inner = keep(isTrack(loaded.root()) ? expandTrack(loaded, problems_) : std::move(loaded));
+            it = includes_.emplace(path, &inner).first;
+        }
+        return *it->second;
     }
 
     // The description at `spot` followed by the files it includes, outermost first; false (and a
@@ -88,11 +103,14 @@ private:
             if (inc == s.end()) return true;
             if (!inc->is_string()) return problems_.add(top.file->at(top.at / "include") + "expected a file path"), false;
             if (nested >= 8) return problems_.add(top.file->at(top.at / "include") + "includes nest too deep"), false;
-            const auto dir = std::filesystem::path(top.file->path()).parent_path();
+            const std::string wanted = inc->get<std::string>();
+            const auto file = insideContent(contentRoot_, std::filesystem::path(top.file->path()).parent_path().string(), wanted);
+            if (!file)
+                return problems_.add(top.file->at(top.at / "include") + "the include " + engine::quoted(wanted) +
+                                     " leaves the content folder; name a file below it, relative to this one"),
+                       false;
             try {
-                DataFile loaded = DataFile::load((dir / inc->get<std::string>()).string());
-                // A track is included as the objects it describes.
-                const DataFile& inner = keep(isTrack(loaded.root()) ? expandTrack(loaded, problems_) : std::move(loaded));
+                const DataFile& inner = included(*file);
                 if (!inner.root().is_object()) return problems_.add(inner.at(JsonPointer()) + "expected an object description"), false;
                 layers.push_back({&inner, JsonPointer()});
             } catch (const DataError& e) {
@@ -109,6 +127,12 @@ private:
     // object and everything below it are made with.
     void object(const std::vector<Spot>& given, GameObject* parent, bool isTemplate, int depth,
                 const std::set<std::string>* keepOnly) {
+        if (++objects_ > kMaxSceneObjects) {
+            if (objects_ == kMaxSceneObjects + 1)
+                problems_.add(given.front().where() + "the scene makes more than " + std::to_string(kMaxSceneObjects) +
+                              " objects (do includes include each other?)");
+            return;
+        }
         std::vector<Spot> layers;  // outermost first
         for (const Spot& s : given)
             if (!withIncludes(s, layers)) return;
@@ -123,8 +147,8 @@ private:
             const Json& s = l.file->root().at(l.at);
             for (auto it = s.begin(); it != s.end(); ++it)
                 if (!kObjectKeys.count(it.key()))
-                    problems_.add(l.file->at(l.at / it.key()) + "unknown key '" + it.key() +
-                                  "' in an object (known: name, tag, layer, active, position, rotation, scale, "
+                    problems_.add(l.file->at(l.at / it.key()) + "unknown key " + engine::quoted(it.key()) +
+                                  " in an object (known: name, tag, layer, active, position, rotation, scale, "
                                   "components, children, include, keep)");
         }
 
@@ -153,7 +177,7 @@ private:
             const Json& l = s->file->root().at(s->at / "layer");
             const int index = l.is_string() ? world_.engine().layers.index(l.get<std::string>()) : -1;
             if (index >= 0) o.setLayer(index);
-            else problems_.add(s->file->at(s->at / "layer") + "expected the name of a layer, found " + l.dump());
+            else problems_.add(s->file->at(s->at / "layer") + "expected the name of a layer, found " + shortText(l));
         }
         if (const Spot* s = pick("active")) {
             const Json& a = s->file->root().at(s->at / "active");
@@ -224,12 +248,14 @@ private:
         if (!s) return false;
         const Json& j = s->file->root().at(s->at / key);
         bool ok = j.is_array() && j.size() == 3;
-        for (std::size_t i = 0; ok && i < 3; ++i) ok = j[i].is_number();
+        glm::vec3 read{0};
+        for (std::size_t i = 0; ok && i < 3; ++i) ok = asFloat(j[i], read[static_cast<int>(i)]);
         if (!ok) {
-            problems_.add(s->file->at(s->at / key) + "expected " + key + " as a list of 3 numbers, found " + j.dump());
+            problems_.add(s->file->at(s->at / key) + "expected " + key +
+                          " as a list of 3 numbers (each within ±3.4e38), found " + shortText(j));
             return false;
         }
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        out = read;
         return true;
     }
 
@@ -275,8 +301,8 @@ private:
             if (!made) {
                 std::string known;
                 for (const auto& n : world_.engine().types.names()) known += (known.empty() ? "" : ", ") + n;
-                problems_.add(e.specs.front().first->at(e.specs.front().second / "type") + "no component type '" + e.type +
-                              "' (known: " + known + ")");
+                problems_.add(e.specs.front().first->at(e.specs.front().second / "type") + "no component type " + engine::quoted(e.type) +
+                              " (known: " + known + ")");
                 continue;
             }
             for (const auto& [file, c] : e.specs) {
@@ -315,38 +341,44 @@ private:
                 if (!target) target = world_.findPath(r.path, !inTemplates);
             }
             if (!target) {
-                problems_.add(r.where + ": no object at '" + r.path + "'");
+                problems_.add(r.where + ": no object at " + engine::quoted(r.path));
                 continue;
             }
             if (!r.ref->bindObject(target))
-                problems_.add(r.where + ": '" + r.path + "' has no " + r.ref->expected());
+                problems_.add(r.where + ": " + engine::quoted(r.path) + " has no " + r.ref->expected());
         }
     }
 
     World& world_;
     Problems& problems_;
+    std::string contentRoot_;
     std::vector<std::unique_ptr<DataFile>> files_;
+    std::map<std::string, const DataFile*> includes_;
     std::vector<PendingRef> refs_;
+    int objects_ = 0;
 };
 
+// The folder a scene's includes must stay inside: the one given, else the scene file's own.
+std::string rootFor(const std::string& path, const std::string& contentRoot) {
+    return contentRoot.empty() ? std::filesystem::path(path).parent_path().string() : contentRoot;
+}
+
 // Builds the scene dormant: nothing of it is live yet. Returns its root objects.
-std::vector<GameObject*> buildDormant(World& world, const std::string& path, Problems& problems, bool oneObject = false) {
-    SceneBuilder builder(world, problems);
+template <class ReadScene>
+std::vector<GameObject*> buildDormant(World& world, const std::string& path, const std::string& contentRoot,
+                                      Problems& problems, ReadScene&& read, bool oneObject = false) {
+    SceneBuilder builder(world, problems, rootFor(path, contentRoot));
     world.holdArrivals();
     try {
         if (oneObject) builder.buildObject(path);
-        else builder.build(path);
+        else builder.build(read());
     } catch (const DataError& e) {
         problems.add(e.what());
     }
     return builder.roots;
 }
 
-}  // namespace
-
-void loadScene(World& world, const std::string& path) {
-    Problems problems;
-    const auto roots = buildDormant(world, path, problems);
+void bringToLife(World& world, const std::vector<GameObject*>& roots, const Problems& problems) {
     if (!problems.empty())
         for (GameObject* root : roots) world.destroyImmediate(*root);
     // Nothing goes live until every field and reference is set.
@@ -354,16 +386,31 @@ void loadScene(World& world, const std::string& path) {
     problems.throwIfAny();
 }
 
-std::vector<std::string> checkScene(World& scratch, const std::string& path) {
+}  // namespace
+
+void loadScene(World& world, const std::string& path, const std::string& contentRoot) {
     Problems problems;
-    for (GameObject* root : buildDormant(scratch, path, problems)) scratch.destroyImmediate(*root);
+    bringToLife(world, buildDormant(world, path, contentRoot, problems, [&] { return DataFile::load(path); }), problems);
+}
+
+void loadSceneText(World& world, const std::string& text, const std::string& path, const std::string& contentRoot) {
+    Problems problems;
+    bringToLife(world, buildDormant(world, path, contentRoot, problems, [&] { return DataFile::parse(text, path); }),
+                problems);
+}
+
+std::vector<std::string> checkScene(World& scratch, const std::string& path, const std::string& contentRoot) {
+    Problems problems;
+    for (GameObject* root : buildDormant(scratch, path, contentRoot, problems, [&] { return DataFile::load(path); }))
+        scratch.destroyImmediate(*root);
     scratch.releaseArrivals();
     return problems.messages();
 }
 
-std::vector<std::string> checkObjectFile(World& scratch, const std::string& path) {
+std::vector<std::string> checkObjectFile(World& scratch, const std::string& path, const std::string& contentRoot) {
     Problems problems;
-    for (GameObject* root : buildDormant(scratch, path, problems, true)) scratch.destroyImmediate(*root);
+    for (GameObject* root : buildDormant(scratch, path, contentRoot, problems, [] { return DataFile(); }, true))
+        scratch.destroyImmediate(*root);
     scratch.releaseArrivals();
     return problems.messages();
 }

@@ -17,6 +17,8 @@
 //   "keep": ["MeshRenderer"] on an object makes it and everything below it with components of the
 //   listed types only (the look of a bike without its physics, say).
 //   An included track file (Track.h) is included as the objects it describes.
+// An include is a path relative to the file that names it, and must stay inside the content folder
+// (`contentRoot`; by default the scene file's own folder).
 //
 // A reference field holds the path of an object from a root of the scene ("Bike/Body"), from the
 // root of the referring object ("~/Body"), or from the referring object itself ("./Sound" a child,
@@ -35,16 +37,19 @@ class GameObject;
 namespace engine::content {
 
 inline constexpr int kSceneFormat = 1;
+inline constexpr int kMaxSceneObjects = 100000;  // objects and templates of one scene, includes counted
 
 // Fills `world` with the scene in `path`. Every problem is collected; if there is any, nothing of
 // the scene stays in the world and one DataError lists them all.
-void loadScene(World& world, const std::string& path);
+void loadScene(World& world, const std::string& path, const std::string& contentRoot = "");
+// The same for a scene's text, as if it were the file `path` (for its messages and includes).
+void loadSceneText(World& world, const std::string& text, const std::string& path, const std::string& contentRoot = "");
 
 // Checks a scene file without bringing anything of it to life or keeping it: the list of problems,
 // empty when it is sound.
-std::vector<std::string> checkScene(World& scratch, const std::string& path);
+std::vector<std::string> checkScene(World& scratch, const std::string& path, const std::string& contentRoot = "");
 
 // The same for a file that describes one object, as a scene includes it: a track, a template.
-std::vector<std::string> checkObjectFile(World& scratch, const std::string& path);
+std::vector<std::string> checkObjectFile(World& scratch, const std::string& path, const std::string& contentRoot = "");
 
 }  // namespace engine::content

@@ -52,7 +52,7 @@ Script parseScript(const std::string& text, const std::string& path) {
         const auto w = words(line);
         if (w.empty()) continue;
         auto fail = [&](const std::string& expected) {
-            throw ScriptError(path + ":" + std::to_string(lineNo) + ": expected " + expected + ", found " + quoted(line));
+            throw ScriptError(path + ":" + std::to_string(lineNo) + ": expected " + expected + ", found " + engine::quoted(line));
         };
         if (w[0] == "frame-dt" || w[0] == "fixed-dt") {
             if (!script.events.empty()) fail(w[0] + " before the first event");

@@ -17,7 +17,8 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The texture at `path` (relative to the asset folder), 0 when it cannot be read (logged once).
+    // The texture at `path` (relative to the asset folder, and inside it), 0 when it cannot be read
+    // or lies outside (logged once).
     GLuint get(const std::string& path);
 
 private:

@@ -73,7 +73,7 @@ TEST_F(CommandLine, BadInputGetsOneShortMessageAndExitStatusTwo) {
         {"--frames 2 --input " + control, "\"0.5 press\\x01\\x1b[2J throttle\""},
         {"--frames 2 --input /dev/zero", "/dev/zero: larger than 16 MiB"},
         {"--frames 2 --scene Nowhere", "no such scene"},
-        {"--frames 2 --scene Broken", broken + ": not valid JSON", "TILTLINE_ASSETS=" + d() + "/assets"},
+        {"--frames 2 --scene Broken", broken + ":2: not valid JSON", "TILTLINE_ASSETS=" + d() + "/assets"},
         {"--frames 2 --frame-dt 0", "--frame-dt: expected a number from 0.0001 to 1, found \"0\""},
         {"--frames 2 --frame-dt nan", "--frame-dt: expected a number from 0.0001 to 1, found \"nan\""},
         {"--frames 2 --fixed-dt nan", "--fixed-dt: expected a number from 0.0001 to 0.1, found \"nan\""},

@@ -63,19 +63,24 @@ public:
     }
     ~BikeWorld() { resetBikeFlags(); }
 
+    // A scene of the game's content (relative to the source tree) or any other file (absolute).
     void load(const std::string& scene = "assets/scenes/TestTrack.json") {
-        content::loadScene(engine.world, scene.front() == '/' ? scene : sourcePath(scene));
+        if (scene.front() == '/') content::loadScene(engine.world, scene);
+        else content::loadScene(engine.world, sourcePath(scene), sourcePath("assets"));
         frame();  // wake and start everything
     }
     // The test track with bike template `bikeNumber` (1..5) as its gameplay bike "Bike".
     void loadTestTrackWith(int bikeNumber) {
-        std::ifstream in(sourcePath("assets/scenes/TestTrack.json"));
+        const std::string track = sourcePath("assets/scenes/TestTrack.json");
+        std::ifstream in(track);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        replace(text, "\"../bikes/Bike3.json\"", std::string("\"") + sourcePath("assets/bikes/Bike" + std::to_string(bikeNumber) + ".json") + "\"");
-        replace(text, "\"parts/", std::string("\"") + sourcePath("assets/scenes/parts/"));
-        const std::string path = ::testing::TempDir() + "TestTrackBike" + std::to_string(bikeNumber) + ".json";
-        std::ofstream(path) << text;
-        load(path);
+        replace(text, "\"../bikes/Bike3.json\"", "\"../bikes/Bike" + std::to_string(bikeNumber) + ".json\"");
+        loadText(text, "TestTrack.json");
+    }
+    // A scene's text as if it were the file `name` among the game's scenes (its includes reach the bikes).
+    void loadText(const std::string& text, const std::string& name) {
+        content::loadSceneText(engine.world, text, sourcePath("assets/scenes/" + name), sourcePath("assets"));
+        frame();
     }
     void play(const std::string& scriptFile) {
         ui.playScript(input::loadScript(scriptFile.front() == '/' ? scriptFile : sourcePath(scriptFile)).events);

@@ -11,13 +11,11 @@ class BikeTemplates : public ::testing::TestWithParam<int> {};
 
 TEST_P(BikeTemplates, ACopyRidesOnItsOwnParts) {
     BikeWorld w;
-    const std::string bike = sourcePath("assets/bikes/Bike" + std::to_string(GetParam()) + ".json");
-    const std::string scene = ::testing::TempDir() + "BikeTemplate" + std::to_string(GetParam()) + ".json";
-    std::ofstream(scene) << R"({"format": 1, "objects": [
+    w.loadText(R"({"format": 1, "objects": [
         {"name": "Ground", "tag": "Ground", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [200, 2, 10]}]},
         {"name": "HUD", "components": [{"type": "GUIController"}]}],
-      "templates": [{"include": ")" << bike << R"("}]})";
-    w.load(scene);
+      "templates": [{"include": "../bikes/Bike)" + std::to_string(GetParam()) + R"(.json"}]})",
+               "BikeTemplate.json");
     GameObject* original = w.engine.world.templateNamed("Bike" + std::to_string(GetParam()));
     ASSERT_TRUE(original);
     GameObject& copy = w.engine.world.instantiate(*original, {0, 0.02f, 0}, glm::quat(1, 0, 0, 0));

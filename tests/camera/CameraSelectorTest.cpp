@@ -21,16 +21,20 @@ class TestTrackCameras : public CameraTest {
 protected:
     TestTrackCameras() {
         render::registerTypes(engine.types);
-        scene = fs::temp_directory_path() / ("tiltline-camera-stage-" + std::to_string(::getpid()) + ".json");
-        const fs::path part = fs::path(TILTLINE_SOURCE_DIR) / "assets/scenes/parts/TestTrackCameras.json";
+        // The stage and a copy of the cameras' part beside it, as the track has them.
+        stage = fs::temp_directory_path() / ("tiltline-camera-stage-" + std::to_string(::getpid()));
+        fs::create_directories(stage / "parts");
+        fs::copy_file(fs::path(TILTLINE_SOURCE_DIR) / "assets/scenes/parts/TestTrackCameras.json",
+                      stage / "parts/TestTrackCameras.json", fs::copy_options::overwrite_existing);
+        scene = stage / "stage.json";
         std::ofstream(scene) << R"({ "format": 1, "objects": [
             { "name": "Bike", "children": [ { "name": "Wheel_front" }, { "name": "Wheel_rear" },
               { "name": "Fork_front" }, { "name": "Fork_rear" }, { "name": "Rider" },
               { "name": "Body", "position": [3, 1, 0] } ] },
             { "name": "TestBike", "children": [ { "name": "Frame", "position": [-2, 0.5, 4] } ] },
-            { "include": ")" << part.string() << R"(" } ] })";
+            { "include": "parts/TestTrackCameras.json" } ] })";
     }
-    ~TestTrackCameras() override { fs::remove(scene); }
+    ~TestTrackCameras() override { fs::remove_all(stage); }
 
     void load() {
         content::loadScene(engine.world, scene.string());
@@ -47,7 +51,7 @@ protected:
     }
     bool shown(const std::string& p) const { return path(p)->activeSelf(); }
 
-    fs::path scene;
+    fs::path stage, scene;
     game::CameraSelector* selector = nullptr;
 };
 

@@ -26,7 +26,8 @@ protected:
         ui::registerTypes(engine.types);
         audio::registerTypes(engine.types);
         game::registerTypes(engine);
-        content::loadScene(engine.world, std::string(TILTLINE_SOURCE_DIR) + "/assets/scenes/TestTrack.json");
+        content::loadScene(engine.world, std::string(TILTLINE_SOURCE_DIR) + "/assets/scenes/TestTrack.json",
+                           std::string(TILTLINE_SOURCE_DIR) + "/assets");
         frame();
     }
     glm::vec3 at(const std::string& path) const { return engine.world.findPath(path)->transform().position(); }

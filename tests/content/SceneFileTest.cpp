@@ -87,8 +87,8 @@ TEST_F(Scenes, NamesEveryProblemWithFileAndLine) {
     const std::string error = errorOf(path);
     struct Expect { int line; const char* words; };
     for (Expect e : {Expect{7, "Probe.counter: expected a whole number"}, Expect{8, "Probe.speed: expected a number"},
-                     Expect{9, "Probe has no field 'colour'"}, Expect{10, "no component type 'Nope'"},
-                     Expect{11, "no object at 'A/Missing'"}, Expect{12, "unknown key 'wheels'"}}) {
+                     Expect{9, "Probe has no field \"colour\""}, Expect{10, "no component type \"Nope\""},
+                     Expect{11, "no object at \"A/Missing\""}, Expect{12, "unknown key \"wheels\""}}) {
         const std::string where = path + ":" + std::to_string(e.line) + ": ";
         EXPECT_NE(error.find(where), std::string::npos) << "missing " << where << "\n" << error;
         EXPECT_NE(error.find(e.words), std::string::npos) << "missing '" << e.words << "'\n" << error;

@@ -35,13 +35,19 @@ int main(int argc, char** argv) {
     };
     const fs::path first = argc > 1 ? fs::path(argv[1]) : fs::path(app::assetsDir());
     if (argc > 1 && !fs::is_directory(first)) {
-        // Level files named one by one.
-        for (int i = 1; i < argc; ++i, ++levels) report(engine::content::checkObjectFile(engine.world, argv[i]));
+        // Level files named one by one: those of the game's content reach its kits; another keeps to
+        // its own folder.
+        const std::string assets = app::assetsDir();
+        for (int i = 1; i < argc; ++i, ++levels) {
+            const fs::path within = fs::absolute(argv[i]).lexically_normal().lexically_relative(fs::absolute(assets).lexically_normal());
+            const bool ours = !within.empty() && *within.begin() != "..";
+            report(engine::content::checkObjectFile(engine.world, argv[i], ours ? assets : ""));
+        }
     } else {
         std::error_code ec;
         for (const auto& path : filesIn(first / "scenes", ec)) {
             ++scenes;
-            report(engine::content::checkScene(engine.world, path.string()));
+            report(engine::content::checkScene(engine.world, path.string(), first.string()));
         }
         if (ec) {
             std::cerr << (first / "scenes").string() << ": " << ec.message() << '\n';
@@ -51,7 +57,7 @@ int main(int argc, char** argv) {
         std::error_code none;
         for (const auto& path : filesIn(first / "levels", none)) {
             ++levels;
-            report(engine::content::checkObjectFile(engine.world, path.string()));
+            report(engine::content::checkObjectFile(engine.world, path.string(), first.string()));
         }
     }
     std::cout << scenes << " scene files, " << levels << " level files, " << problems << " problems\n";
