@@ -193,10 +193,21 @@ std::string shortText(const Json& value) {
     return text.substr(0, cut) + "...";
 }
 
+void Problems::add(const std::string& message) {
+    if (messages_.size() < kMaxListed) messages_.push_back(message);
+    else ++unlisted_;
+}
+
+std::vector<std::string> Problems::messages() const {
+    std::vector<std::string> out = messages_;
+    if (unlisted_) out.push_back("and " + std::to_string(unlisted_) + " more problems");
+    return out;
+}
+
 void Problems::throwIfAny() const {
     if (messages_.empty()) return;
     std::string all;
-    for (const auto& m : messages_) all += (all.empty() ? "" : "\n") + m;
+    for (const auto& m : messages()) all += (all.empty() ? "" : "\n") + m;
     throw DataError(all);
 }
 

@@ -59,17 +59,21 @@ bool asFloat(const Json& value, float& out);
 // A value of the file for a message: its JSON text, cut short.
 std::string shortText(const Json& value);
 
-// Collects every problem found while loading, so that one run reports all of them.
+// Collects the problems found while loading, so that one run reports them all: the first
+// kMaxListed of them, and how many more there were.
 class Problems {
 public:
-    void add(const std::string& message) { messages_.push_back(message); }
+    static constexpr std::size_t kMaxListed = 50;
+    void add(const std::string& message);
     bool empty() const { return messages_.empty(); }
-    const std::vector<std::string>& messages() const { return messages_; }
-    // Throws one DataError that lists them all, if there are any.
+    // The problems, one a line; past kMaxListed, a last line says how many more there were.
+    std::vector<std::string> messages() const;
+    // Throws one DataError that lists them, if there are any.
     void throwIfAny() const;
 
 private:
     std::vector<std::string> messages_;
+    std::size_t unlisted_ = 0;
 };
 
 }  // namespace engine::content

@@ -37,7 +37,7 @@ class GameObject;
 namespace engine::content {
 
 inline constexpr int kSceneFormat = 1;
-inline constexpr int kMaxSceneObjects = 100000;  // objects and templates of one scene, includes counted
+inline constexpr int kMaxSceneObjects = 20000;   // objects and templates of one scene, includes counted
 
 // Fills `world` with the scene in `path`. Every problem is collected; if there is any, nothing of
 // the scene stays in the world and one DataError lists them all.

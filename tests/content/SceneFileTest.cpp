@@ -14,21 +14,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A component with the field kinds that hold several floats.
+class Shape : public Component {
+    TILT_COMPONENT(Shape)
+public:
+    glm::vec3 axis{0, 0, 1};
+    glm::vec4 colour{1};
+    std::vector<float> weights;
+    void fields(FieldVisitor& v) override {
+        v.field("axis", axis);
+        v.field("colour", colour);
+        v.field("weights", weights);
+    }
+};
+
 class Scenes : public ::testing::Test {
 protected:
     void SetUp() override {
         registerProbe(engine);
+        engine.types.add<Shape>();
         dir = fs::temp_directory_path() / ("tiltline-scene-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string write(const std::string& name, const std::string& text) {
+        fs::create_directories((dir / name).parent_path());
         std::ofstream(dir / name) << text;
         return (dir / name).string();
     }
-    std::string errorOf(const std::string& path) {
+    std::string errorOf(const std::string& path, const std::string& root = "") {
         try {
-            content::loadScene(engine.world, path);
+            content::loadScene(engine.world, path, root);
         } catch (const content::DataError& e) {
             return e.what();
         }
@@ -180,7 +196,7 @@ TEST_F(Scenes, APieceIncludedAnywhereReachesItsOwnParts) {
     }
     const std::string beyond = write("beyond.json", R"({ "format": 1, "objects": [
       { "name": "Lone", "components": [ { "type": "Probe", "other": "../../Up" } ] } ] })");
-    EXPECT_NE(errorOf(beyond).find("no object at '../../Up'"), std::string::npos) << errorOf(beyond);
+    EXPECT_NE(errorOf(beyond).find("no object at \"../../Up\""), std::string::npos) << errorOf(beyond);
 }
 
 TEST_F(Scenes, TagsMustBeOnesTheGameNamesOnceItNamesAny) {
@@ -196,6 +212,121 @@ TEST_F(Scenes, TagsMustBeOnesTheGameNamesOnceItNamesAny) {
     EXPECT_NE(error.find(path + ":5: no tag 'Grond' (known: Untagged, Ground)"), std::string::npos) << error;
     EXPECT_EQ(error.find(":2:"), std::string::npos) << error;
     EXPECT_EQ(error.find(":3:"), std::string::npos) << "Untagged is always known\n" << error;
+}
+
+TEST_F(Scenes, NumbersThatDoNotFitAFloatAreNamedWithFileAndLine) {
+    struct Case {
+        const char* object;  // the one object of the scene, on line 2
+        const char* words;
+    };
+    const Case cases[] = {
+        {R"({ "name": "A", "position": [1e39, 0, 0] })", "expected position as a list of 3 numbers"},
+        {R"({ "name": "A", "rotation": [0, 0, -1e39] })", "expected rotation as a list of 3 numbers"},
+        {R"({ "name": "A", "scale": [1, 3.5e38, 1] })", "expected scale as a list of 3 numbers"},
+        {R"({ "name": "A", "components": [ { "type": "Probe", "speed": 1e39 } ] })", "Probe.speed: expected a number within"},
+        {R"({ "name": "A", "components": [ { "type": "Shape", "axis": [0, 1e300, 0] } ] })", "Shape.axis: expected a list of 3"},
+        {R"({ "name": "A", "components": [ { "type": "Shape", "colour": [1, 1, 1, -4e38] } ] })", "Shape.colour: expected"},
+        {R"({ "name": "A", "components": [ { "type": "Shape", "weights": [1, 2, 1e39] } ] })", "Shape.weights: expected a number"},
+        {R"({ "name": "A", "position": [1e999, 0, 0] })", "number overflow"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write("floats.json", std::string("{ \"format\": 1, \"objects\": [\n") + c.object + "\n] }");
+        const std::string error = errorOf(path);
+        EXPECT_EQ(error.rfind(path + ":2: ", 0), 0u) << c.object << "\n" << error;
+        EXPECT_NE(error.find(c.words), std::string::npos) << c.object << "\n" << error;
+        EXPECT_EQ(engine.world.findPath("A"), nullptr) << c.object;
+    }
+    // The largest float and the smallest still load, and are what the file says.
+    content::loadScene(engine.world, write("edge.json", R"({ "format": 1, "objects": [ { "name": "A",
+        "position": [3.4028234e38, -3.4028234e38, 1e-45],
+        "components": [ { "type": "Shape", "axis": [3.4028234e38, 0, 0] } ] } ] })"));
+    const GameObject* a = engine.world.findPath("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->transform().localPosition(), glm::vec3(3.4028234e38f, -3.4028234e38f, 1e-45f));
+    EXPECT_EQ(a->getComponent<Shape>()->axis.x, 3.4028234e38f);
+}
+
+TEST_F(Scenes, FilesTooDeepTooLargeOrMakingTooManyObjectsAreRefusedQuickly) {
+    const std::string deep = std::string(40000, '[') + std::string(40000, ']');
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    // An object of `n` children, each `child`.
+    auto fan = [](int n, const std::string& child) {
+        std::string out = R"({ "name": "A", "children": [)";
+        for (int i = 0; i < n; ++i) out += (i ? "," : "") + child;
+        return out + "] }";
+    };
+    write("bomb.json", fan(10, R"({ "include": "bomb.json" })"));
+    write("leaf.json", fan(60, R"({ "name": "B" })"));
+    write("branch.json", fan(60, R"({ "include": "leaf.json" })"));
+    write("trunk.json", fan(10, R"({ "include": "branch.json" })"));
+    struct Case {
+        std::string text;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"{ \"format\": 1,\n \"objects\": " + deep + " }", ":2: lists and objects nest deeper than 200 levels"},
+        {"{ \"format\": 1, \"objects\": [\n { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"label\": " + deep +
+             " } ] } ] }",
+         ":2: lists and objects nest deeper than 200 levels"},
+        {R"({ "format": 1, "objects": [ { "include": "zero.json" } ] })", "zero.json: larger than 16 MiB"},
+        {R"({ "format": 1, "objects": [ { "include": "bomb.json" } ] })", "objects nest too deep"},
+        {R"({ "format": 1, "objects": [ { "include": "trunk.json" } ] })",
+         "the scene makes more than 20000 objects"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = errorOf(write("case.json", c.text));
+        EXPECT_NE(error.find(c.words), std::string::npos) << error.substr(0, 400);
+        EXPECT_LT(std::count(error.begin(), error.end(), '\n'), 52) << "the first 50 problems and a count of the rest";
+        EXPECT_EQ(engine.world.objects().size(), 0u);
+    }
+}
+
+TEST_F(Scenes, IncludesStayInsideTheContentFolder) {
+    // content/scenes/level.json may include content/bikes/..., never a file outside content/.
+    fs::create_directories(dir / "content/scenes");
+    write("content/bikes/bike.json", R"({ "name": "Bike" })");
+    write("outside.json", R"({ "name": "Outside" })");
+    struct Case {
+        std::string include;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"../bikes/bike.json", true},
+        {"./../scenes/../bikes/bike.json", true},
+        {"../../outside.json", false},
+        {"../bikes/../../outside.json", false},
+        {(dir / "content/bikes/bike.json").string(), false},  // absolute, though inside
+        {"/etc/passwd", false},
+        {"/dev/zero", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path =
+            write("content/scenes/level.json", R"({ "format": 1, "objects": [
+              { "include": ")" + c.include + R"(" } ] })");
+        const std::string error = errorOf(path, (dir / "content").string());
+        if (c.loads) {
+            EXPECT_EQ(error, "") << c.include;
+            EXPECT_NE(engine.world.findPath("Bike"), nullptr) << c.include;
+            engine.world.clear();
+        } else {
+            EXPECT_NE(error.find(path + ":2: the include \"" + c.include + "\" leaves the content folder"), std::string::npos)
+                << c.include << "\n" << error;
+            EXPECT_EQ(error.find("root:"), std::string::npos) << "nothing of the file is quoted: " << error;
+        }
+    }
+}
+
+TEST_F(Scenes, MessagesQuoteWhatTheFileHeldShortAndEscaped) {
+    const std::string path = write("odd.json", "{ \"format\": 1, \"objects\": [\n"
+                                               "{ \"name\": \"A\", \"\\u0001\\u001b[2Jkey\": 1,\n"
+                                               "  \"components\": [ { \"type\": \"Probe\", \"speed\": \"" +
+                                                   std::string(5000, 'x') + "\" } ] } ] }");
+    const std::string error = errorOf(path);
+    EXPECT_NE(error.find(path + ":2: unknown key \"\\x01\\x1b[2Jkey\""), std::string::npos) << error;
+    EXPECT_NE(error.find(path + ":3: Probe.speed: expected a number within ±3.4e38, found \"xxxx"), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find_first_of("\x01\x1b"), std::string::npos);
+    EXPECT_LT(error.size(), 600u) << error;
 }
 
 }  // namespace
