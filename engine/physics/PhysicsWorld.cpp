@@ -221,7 +221,7 @@ void PhysicsWorld::beforeFixedSteps() { impl_->showSimulatedPoses(); }
 
 void PhysicsWorld::physicsStep(float h) {
     if (h <= 0) return;
-    impl_->step(h);
+    impl_->step(h, floorDepth_);
     ++steps_;
 }
 

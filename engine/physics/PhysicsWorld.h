@@ -65,6 +65,12 @@ public:
     bool raysHitTriggers() const { return raysHitTriggers_; }
     void setRaysHitTriggers(bool on) { raysHitTriggers_ = on; }
 
+    // The world's floor lies this far below the lowest part of the scene (its static colliders and
+    // kinematic bodies): a body that falls below it is stopped (made kinematic, its velocity cleared)
+    // with a log line naming it. World units, > 0; default 500.
+    float floorDepth() const { return floorDepth_; }
+    void setFloorDepth(float units) { floorDepth_ = units; }
+
     // Solver passes per step (default 12). Fewer is faster; joints hold less stiffly.
     int solverIterations() const;
     void setSolverIterations(int n);
@@ -93,6 +99,7 @@ private:
     Engine& engine_;
     std::unique_ptr<physics_detail::Impl> impl_;
     bool raysHitTriggers_ = true;
+    float floorDepth_ = 500;
     std::size_t steps_ = 0;
 };
 

@@ -92,7 +92,7 @@ void Impl::writeBack() {
     }
 }
 
-void Impl::step(float h) {
+void Impl::step(float h, float floorDepth) {
     showSimulatedPoses();
     sync();
     std::vector<btTransform> before(bodies.size());
@@ -114,6 +114,7 @@ void Impl::step(float h) {
         if (b.inWorld && !b.kinematicApplied) afterStep(b, before[i]);
     }
     keepSweptBodiesOut();
+    stopBelowFloor(floorDepth);
     projectJoints();
     writeBack();
     collectAndDeliver();

@@ -137,13 +137,15 @@ struct Impl {
     std::vector<BodyRec*> bodiesByDepth();  // parents before children
 
     // Stepping and events (Step.cpp, Events.cpp).
-    void step(float h);
+    void step(float h, float floorDepth);
     void applyForces(BodyRec& b, float h);
     void afterStep(BodyRec& b, const btTransform& before);
     void keepSweptBodiesOut();  // after the step: continuous bodies deep in static solids are put back on them (SweptBodies.cpp)
     void projectJoints();  // after the step: anchors too far apart are moved together (JointProjection.cpp)
     float jointGap(const JointRec& j) const;  // how far the joint is open beyond what it allows
     static glm::vec3 allowedOffset(const Joint& j, const glm::vec3& offset);
+    float lowestPart() const;            // of the track and kinematic bodies, +inf when none (Floor.cpp)
+    void stopBelowFloor(float depth);    // bodies `depth` below it are stopped, with a log line
     void writeBack();
     void collectAndDeliver();
     void endContactsOf(ColliderRec& c);
