@@ -2,8 +2,6 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
@@ -11,8 +9,6 @@
 namespace app {
 
 void registerTypes(engine::Engine& engine) {
-    engine::registerPhysicsTypes(engine.types);
-    engine::audio::registerTypes(engine.types);
     engine::registerPhysicsTypes(engine.types);
     engine::render::registerTypes(engine.types);
     engine::audio::registerTypes(engine.types);

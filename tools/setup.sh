@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dpkg-dev file lintian
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

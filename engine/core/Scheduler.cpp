@@ -77,7 +77,8 @@ void Scheduler::runDue(Engine& engine) {
     for (const Call& c : calls_)
         if (c.due <= now) due.emplace_back(c.due, c.order);
     std::sort(due.begin(), due.end());
-    for (const auto& [when, order] : due) {
+    for (const auto& entry : due) {
+        const std::size_t order = entry.second;
         auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.order == order; });
         if (it == calls_.end()) continue;  // cancelled by an earlier call
         auto owner = it->owner.lock();
