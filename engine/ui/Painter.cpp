@@ -181,4 +181,12 @@ void paintOverlay(const std::vector<std::string>& lines, glm::ivec2 screen, Draw
                  {1, 1, 1, 1});
 }
 
+void paintNotice(const std::string& line, int screenWidth, DrawList& out) {
+    Font& font = Font::regular();
+    const float width = font.measure(line, kLabelPixels);
+    const Rect band{std::round((static_cast<float>(screenWidth) - width) / 2) - 14, 12, width + 28, kLabelPixels + 16.0f};
+    out.roundedRect(band, {0.08f, 0.08f, 0.1f, 0.85f}, 8);
+    out.text(font, line, kLabelPixels, {band.x + 14, band.y + 8}, {1, 0.92f, 0.6f, 1});
+}
+
 }  // namespace engine::ui

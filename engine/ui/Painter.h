@@ -24,5 +24,7 @@ void paintNodes(const std::vector<UiNode>& nodes, DrawList& out, const PaintCont
 void paintLabels(const std::vector<Label>& labels, DrawList& out);
 // Lines of text on a dark box in the top right corner of a `screen` of that many pixels.
 void paintOverlay(const std::vector<std::string>& lines, glm::ivec2 screen, DrawList& out);
+// One line on a dark band, centred at the top of a screen `screenWidth` pixels wide, over everything.
+void paintNotice(const std::string& line, int screenWidth, DrawList& out);
 
 }  // namespace engine::ui

@@ -221,8 +221,6 @@ void UiSystem::draw() {
     GuiEvent repaint;
     repaint.labels = &labels_;
     deliverGui(repaint);
-    if (!notice_.empty() && engine_.time.unscaledTime < noticeUntil_)
-        labels_.push_back({{16, 16, static_cast<float>(screen_.x) - 32, 24}, notice_});
     if (!glAvailable_) return;
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>(assetRoot_, engine_.log);
     renderer_->draw(buildDrawList(), screen_.x, screen_.y);
@@ -237,6 +235,7 @@ DrawList UiSystem::buildDrawList() const {
     paintNodes(layout(), list, context);
     paintLabels(labels_, list);
     paintOverlay(overlay_, screen_, list);
+    if (!notice_.empty() && engine_.time.unscaledTime < noticeUntil_) paintNotice(notice_, screen_.x, list);
     return list;
 }
 

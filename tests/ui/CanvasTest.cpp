@@ -99,6 +99,31 @@ TEST_F(UiTest, GuiEventsReachOnGuiAndLabelsAreDrawn) {
     EXPECT_TRUE(drawn);
 }
 
+TEST_F(UiTest, ANoticeShowsAtTheTopForItsTimeThenGoes) {
+    // Where the notice's text is drawn, if it is.
+    auto shownAt = [&]() -> std::optional<Rect> {
+        const DrawList list = ui.buildDrawList();
+        std::optional<Rect> at;
+        for (const DrawnShape& s : list.shapes())
+            if (s.kind == DrawnShape::Kind::Text && s.text == "Settings cannot be saved") at = s.bounds;
+        return at;
+    };
+    ui.showNotice("Settings cannot be saved", 0.5);
+    struct Step {
+        int frames;  // of 1/60 s, run before looking
+        bool shown;
+    };
+    for (const Step& step : {Step{1, true}, Step{28, true}, Step{2, false}, Step{60, false}}) {
+        for (int i = 0; i < step.frames; ++i) frame();
+        const auto at = shownAt();
+        ASSERT_EQ(at.has_value(), step.shown) << engine.time.unscaledTime;
+        if (!at) continue;
+        EXPECT_EQ(at->y, 20) << "at the top";
+        EXPECT_NEAR(at->x + at->z / 2, 640, 1) << "centred on the 1280 pixels";
+        EXPECT_EQ(ui.buildDrawList().shapes().back().text, "Settings cannot be saved") << "over everything";
+    }
+}
+
 TEST_F(UiTest, EveryDrivingIconDrawsInsideItsBoxAndUnknownNamesAreRefused) {
     for (const char* icon : {"throttle", "brake", "leanBack", "leanForward", "jump", "pause"}) {
         DrawList list;
