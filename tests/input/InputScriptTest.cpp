@@ -72,7 +72,12 @@ TEST(InputScript, RecordedLinesReadBackAsTheEventsThatWereHeard) {
         e.name = e.verb == ScriptEvent::Verb::Drag ? "" : "n" + std::to_string(i);
         if (e.verb == ScriptEvent::Verb::Click && i % 2) e.arg = i - 100;
         e.down = i % 3 == 0;
-        if (e.verb == ScriptEvent::Verb::Drag) e = ScriptEvent{e.time, e.verb, "", {}, false, pixels(rng), pixels(rng), pixels(rng), pixels(rng)};
+        if (e.verb == ScriptEvent::Verb::Drag) {
+            e.x = pixels(rng);
+            e.y = pixels(rng);
+            e.dx = pixels(rng);
+            e.dy = pixels(rng);
+        }
         heard.push_back(e);
     }
     std::string text;
@@ -86,7 +91,9 @@ TEST(InputScript, RecordedLinesReadBackAsTheEventsThatWereHeard) {
         EXPECT_EQ(a.verb, b.verb);
         EXPECT_EQ(a.name, b.name);
         EXPECT_EQ(a.arg, b.arg);
-        if (a.verb == ScriptEvent::Verb::Key) EXPECT_EQ(a.down, b.down);
+        if (a.verb == ScriptEvent::Verb::Key) {
+            EXPECT_EQ(a.down, b.down);
+        }
         EXPECT_EQ(a.x, b.x);
         EXPECT_EQ(a.y, b.y);
         EXPECT_EQ(a.dx, b.dx);
