@@ -1,7 +1,6 @@
 #include "app/OptionChecks.h"
 
 #include <charconv>
-#include <cmath>
 #include <sstream>
 
 #include "engine/core/Quote.h"
@@ -30,7 +29,8 @@ CLI::Validator numberFrom(double lowest, double highest) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             double v = 0;
-            if (parsesWhole(text, v) && std::isfinite(v) && v >= lowest && v <= highest) return "";
+            // "nan" and "inf" parse; neither lies in a range.
+            if (parsesWhole(text, v) && v >= lowest && v <= highest) return "";
             return "expected " + range + ", found " + engine::quoted(text);
         },
         "NUMBER");

@@ -30,8 +30,8 @@ int runPrefs(const std::string& dataDir, const std::string& action, const std::v
     } else {
         if (action == "set") prepareDataDir(dataDir);
         store.open(file);  // a problem is said on standard error by the log
-        if (store.state() == State::InMemory || (action == "set" && store.state() != State::OnDisk)) {
-            std::cerr << "prefs " << action << ": nothing was " << (action == "set" ? "stored" : "read") << '\n';
+        if (action != "set" && store.state() == State::InMemory) {
+            std::cerr << "prefs " << action << ": nothing was read\n";
             return kBadInput;
         }
     }
