@@ -165,6 +165,7 @@ void SettingsStore::open(const std::string& path) {
     problem_.clear();
     const std::string name = "settings store " + path;
     std::string problem;
+    std::string setAsideLine;
     Verdict verdict = tryOpen(path, problem);
     if (verdict == Verdict::Damaged) {
         std::error_code ec;
@@ -172,7 +173,8 @@ void SettingsStore::open(const std::string& path) {
         if (aside.empty())
             return runInMemory(State::InMemory, name + " is damaged (" + problem + ") and cannot be set aside" + kInMemory +
                                                     ": move the file away and start again");
-        log_.line(name + " is damaged (" + problem + "); set aside as " + aside + ", starting a fresh store");
+        setAsideLine = name + " is damaged (" + problem + "); set aside as " + aside + ", starting a fresh store";
+        log_.line(setAsideLine);
         verdict = tryOpen(path, problem);
     }
     switch (verdict) {
@@ -187,6 +189,8 @@ void SettingsStore::open(const std::string& path) {
             break;
         }
         state_ = State::OnDisk;
+        // The player hears of the set-aside too, once the fresh store serves.
+        if (reporter_ && !setAsideLine.empty()) reporter_(setAsideLine);
         return;
     case Verdict::Newer: {
         std::string ignored;

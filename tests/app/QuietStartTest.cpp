@@ -34,14 +34,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the windowed program for a few frames with `environment` (VAR=value ...); the exit status.
-    // In a sanitizer build the leak check stays off here: Mesa unloads its driver before exit, and
-    // what the driver keeps would show as leaks of no known library on standard error. (The window
-    // test, which keeps the drivers loaded, checks the windowed game for leaks.)
-    int run(const std::string& environment) {
-        const std::string command = "env -u WAYLAND_DISPLAY " + environment + " ASAN_OPTIONS=detect_leaks=0 " + TILTLINE_BINARY +
-                                    " --frames 20 --data-dir " + dir.string() + " >" + (dir / "out").string() +
-                                    " 2>" + (dir / "err").string();
+    // Runs the windowed program with `environment` (VAR=value ...) for `options` (a few frames by
+    // default); the exit status. In a sanitizer build the leak check is on, with the system
+    // libraries' leaks suppressed by name; libraries stay loaded to the end so that a GL driver's
+    // leaks are named by it (KeepLibraries.cpp). A leak report would show on standard error.
+    int run(const std::string& environment, const std::string& options = "--frames 20") {
+        const std::string leaks = std::string("LD_PRELOAD=") + TILTLINE_KEEP_LIBRARIES +
+                                  " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 LSAN_OPTIONS=suppressions=" +
+                                  TILTLINE_SOURCE_DIR + "/tools/lsan.supp:print_suppressions=0 ";
+        const std::string command = "env -u WAYLAND_DISPLAY " + environment + " " + leaks + TILTLINE_BINARY + " " +
+                                    options + " --data-dir " + dir.string() + " >" + (dir / "out").string() + " 2>" +
+                                    (dir / "err").string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -84,9 +87,15 @@ TEST_F(QuietStart, WhatIsOffIsOneLineOnTheTerminalAndTheDetailsGoToTheLog) {
 }
 
 TEST_F(QuietStart, WithEverythingThereTheTerminalStaysSilent) {
-    EXPECT_EQ(run("DISPLAY=" + display.name() + " SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null"), 0);
-    EXPECT_EQ(read(dir / "err"), "") << read(dir / "engine.log");
-    EXPECT_EQ(read(dir / "out"), "");
+    // The splash screen, and a ride on the test track with the throttle held: nothing on the
+    // terminal, no leak report either.
+    std::ofstream(dir / "ride.txt") << "0 press throttle\n";
+    for (const std::string& options : {std::string("--frames 20"), "--scene TestTrack --frames 90 --input " + (dir / "ride.txt").string()}) {
+        SCOPED_TRACE(options);
+        EXPECT_EQ(run("DISPLAY=" + display.name() + " SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null", options), 0);
+        EXPECT_EQ(read(dir / "err"), "") << read(dir / "engine.log");
+        EXPECT_EQ(read(dir / "out"), "");
+    }
 }
 
 }  // namespace

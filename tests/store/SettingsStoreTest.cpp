@@ -168,7 +168,10 @@ TEST_F(Store, SetsADamagedFileAsideAndStartsFresh) {
         std::ofstream(db, std::ios::binary) << c.bytes;
         const std::string before = logText();
         SettingsStore store(log);
+        std::vector<State> reports;  // the state the store is in when the player is told
+        store.setReporter([&](const std::string&) { reports.push_back(store.state()); });
         store.open(db.string());
+        EXPECT_EQ(reports, std::vector<State>{State::OnDisk}) << c.what << ": told once, with the fresh store serving";
         store.setInt("levelNumber", 4);
         EXPECT_EQ(store.getInt("levelNumber"), 4) << c.what;
         EXPECT_EQ(store.path(), db.string()) << c.what << ": the fresh store takes the file's place";
