@@ -1,6 +1,8 @@
 #include "engine/analytics/Analytics.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -21,8 +23,12 @@ void Analytics::logEvent(const std::string& name) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch()).count();
     const std::string line = nlohmann::json{{"t", ms}, {"event", name}}.dump() + "\n";
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    if (std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0) return;
+    // A full disk or a lost device: said once, and the run goes on without its events.
+    log_.line("writing the event log " + path_ + " failed (" + std::strerror(errno) +
+              "); later events of this run are not recorded");
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 }  // namespace engine

@@ -16,7 +16,8 @@ public:
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
 
-    // Appends to `path`; when it cannot be opened, logs that once and drops events.
+    // Appends to `path`; when it cannot be opened or a write fails, logs that once and drops the
+    // events from then on.
     void open(const std::string& path);
     void logEvent(const std::string& name);
 
