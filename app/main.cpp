@@ -10,6 +10,7 @@
 #include "app/Runtime.h"
 #include "app/Screenshot.h"
 #include "engine/content/DataFile.h"
+#include "engine/core/Quote.h"
 #include "engine/input/InputScript.h"
 
 int main(int argc, char** argv) {
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& e) {  // --help, --version
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "tiltline: " << e.what() << " (tiltline --help lists the options)\n";
+        std::cerr << "tiltline: " << engine::printable(e.what()) << " (tiltline --help lists the options)\n";
         return app::kBadInput;
     }
     options.frameDtGiven = frameDt->count() > 0;

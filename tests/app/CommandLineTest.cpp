@@ -90,6 +90,8 @@ TEST_F(CommandLine, BadInputGetsOneShortMessageAndExitStatusTwo) {
         {"--frames 2 --dump /dev/full", "--dump \"/dev/full\": writing failed"},
         {"--frames 2 --data-dir " + d() + "/notadir/sub", "data directory"},
         {"--frames 2 --bogus", "--bogus"},
+        {"--frames 2 '--bo\x1b[2Jgus'", "--bo\\x1b[2Jgus"},
+        {"--frames 2 --input '/x\x01\x1b[2J'", "--input: File does not exist: /x\\x01\\x1b[2J"},
         {"", "needs --seconds"},
     };
     for (const Case& c : cases) {
