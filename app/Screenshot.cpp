@@ -28,7 +28,7 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     return std::make_pair(*w, *h);
 }
 
-int runScreenshot(engine::Engine& engine, const RunOptions& options) {
+int runScreenshot(engine::Engine& engine, const RunOptions& options, const std::function<void()>& eachFrame) {
     auto* render = engine.system<engine::render::RenderSystem>();
     if (!render) {
         std::cerr << "--screenshot: the engine has no render system to draw with\n";
@@ -37,7 +37,10 @@ int runScreenshot(engine::Engine& engine, const RunOptions& options) {
     const int width = options.screenshotWidth, height = options.screenshotHeight;
     auto* ui = engine.system<engine::ui::UiSystem>();
     if (ui) ui->setScreenSize(width, height);
-    auto frame = [&] { engine.frame(options.frameDt); };
+    auto frame = [&] {
+        if (eachFrame) eachFrame();
+        engine.frame(options.frameDt);
+    };
     // The same frames as a headless run; nothing is drawn until the last one.
     const double lastFrameStarts = options.screenshotAt - options.frameDt - 1e-9;
     while (!engine.quitRequested() && engine.time.unscaledTime < lastFrameStarts) frame();

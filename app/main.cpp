@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
         ->check(app::numberFrom(0, 1e6))->needs(shot);
     std::string size;
     cli.add_option("--size", size, "the screenshot's size in pixels, WIDTHxHEIGHT (default 1280x720)")
-        ->check([](const std::string& v) { return app::parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, each 16..8192"; })
+        ->check([](const std::string& v) {
+            return app::parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, each from 16 to 8192, found " + engine::quoted(v);
+        })
         ->needs(shot);
     cli.add_flag("--fullscreen", options.fullscreen, "start fullscreen (F11 toggles)");
     cli.add_option("--quality", options.quality,

@@ -21,11 +21,12 @@ class TestTrackCameras : public CameraTest {
 protected:
     TestTrackCameras() {
         render::registerTypes(engine.types);
-        // The stage and a copy of the cameras' part beside it, as the track has them.
+        // The stage and a copy of the scenes' parts beside it, as the track has them (an include
+        // stays inside the stage's folder).
         stage = fs::temp_directory_path() / ("tiltline-camera-stage-" + std::to_string(::getpid()));
-        fs::create_directories(stage / "parts");
-        fs::copy_file(fs::path(TILTLINE_SOURCE_DIR) / "assets/scenes/parts/TestTrackCameras.json",
-                      stage / "parts/TestTrackCameras.json", fs::copy_options::overwrite_existing);
+        fs::create_directories(stage);
+        fs::copy(fs::path(TILTLINE_SOURCE_DIR) / "assets/scenes/parts", stage / "parts",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         scene = stage / "stage.json";
         std::ofstream(scene) << R"({ "format": 1, "objects": [
             { "name": "Bike", "children": [ { "name": "Wheel_front" }, { "name": "Wheel_rear" },

@@ -65,10 +65,9 @@ bool take(const Shot& shot, const fs::path& out) {
     options.screenshotHeight = shot.height;
     app::Runtime game(options);
     for (const auto& [key, value] : shot.settings) game.store.setInt(key, value);
-    engine::input::ScriptPlayer script(engine::input::parseScript(shot.input, shot.name));
+    game.ui.playScript(engine::input::parseScript(shot.input, shot.name).events);
     std::size_t nextCall = 0;
     const int status = app::runScreenshot(game.engine, options, [&] {
-        script.deliverDue(game.engine.time.unscaledTime, game.ui);
         for (; nextCall < shot.calls.size() && shot.calls[nextCall].at <= game.engine.time.unscaledTime; ++nextCall) {
             const Call& c = shot.calls[nextCall];
             engine::Component* target = nullptr;
