@@ -41,7 +41,7 @@ protected:
     int run(const std::string& environment, const std::string& options = "--frames 20") {
         const std::string leaks = std::string("LD_PRELOAD=") + TILTLINE_KEEP_LIBRARIES +
                                   " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 LSAN_OPTIONS=suppressions=" +
-                                  TILTLINE_SOURCE_DIR + "/tools/lsan.supp:print_suppressions=0 ";
+                                  TILTLINE_SOURCE_DIR + "/tools/lsan.supp:print_suppressions=0:use_tls=0 ";
         const std::string command = "env -u WAYLAND_DISPLAY " + environment + " " + leaks + TILTLINE_BINARY + " " +
                                     options + " --data-dir " + dir.string() + " >" + (dir / "out").string() + " 2>" +
                                     (dir / "err").string();
