@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "app/DataDir.h"
 #include "app/Registration.h"
@@ -111,7 +109,6 @@ std::string testTrack(const std::string& assets, const std::string& bikeFile) {
     const std::string file = assets + "/scenes/TestTrack.json";
     std::string text = readFile(file);
     replaceOnce(text, "\"../bikes/Bike3.json\"", "\"" + bikeFile + "\"", file);
-    replaceOnce(text, "\"parts/", "\"" + assets + "/scenes/parts/", file);
     return text;
 }
 
@@ -141,16 +138,11 @@ RideLab::RideLab(int bikeNumber, Ground ground, const std::string& assets) {
     app::registerTypes(engine);
     engine.time.fixedDeltaTime = 0.02f;
 
-    const std::string bikeFile = std::filesystem::absolute(assets + "/bikes/Bike" + std::to_string(bikeNumber) + ".json").string();
-    const std::string text = ground.kind == Ground::Kind::TestTrack
-                                 ? testTrack(std::filesystem::absolute(assets).string(), bikeFile)
-                                 : provingGround(bikeFile, ground);
-    scenePath_ = (std::filesystem::temp_directory_path() /
-                  ("ride-lab-" + std::to_string(::getpid()) + "-" + std::to_string(bikeNumber) + ".json"))
-                     .string();
-    std::ofstream(scenePath_) << text;
-    engine::content::loadScene(engine.world, scenePath_);
-    std::filesystem::remove(scenePath_);
+    // The scene is read as if it were a scene file of the content folder, so its includes are the
+    // game's own, relative to it.
+    const std::string bikeFile = "../bikes/Bike" + std::to_string(bikeNumber) + ".json";
+    const std::string text = ground.kind == Ground::Kind::TestTrack ? testTrack(assets, bikeFile) : provingGround(bikeFile, ground);
+    engine::content::loadSceneText(engine.world, text, assets + "/scenes/RideLab.json", assets);
     GameObject* o = engine.world.find("Bike");
     bike_ = o ? o->getComponent<Motorcycle_Controller>() : nullptr;
     if (!bike_) throw std::runtime_error("the proving ground has no gameplay bike \"Bike\"");
@@ -168,10 +160,7 @@ GUIController& RideLab::hud() const {
 
 RigidBody& RideLab::body() const { return *bike_->body; }
 
-void RideLab::frame() {
-    if (script_) script_->deliverDue(engine.time.unscaledTime, ui);
-    engine.frame(kFrame);
-}
+void RideLab::frame() { engine.frame(kFrame); }
 
 void RideLab::run(double seconds, const std::function<bool()>& each) {
     const double end = engine.time.time + seconds;
@@ -181,7 +170,7 @@ void RideLab::run(double seconds, const std::function<bool()>& each) {
     }
 }
 
-void RideLab::play(const std::string& scriptFile) { script_.emplace(engine::input::loadScript(scriptFile)); }
+void RideLab::play(const std::string& scriptFile) { ui.playScript(engine::input::loadScript(scriptFile).events); }
 
 void RideLab::placeInAir(float height, float tiltDegrees) {
     engine::Transform& root = bike_->transform();

@@ -4,7 +4,6 @@
 // buttons the bike reads, and frames of 1/60 s with physics steps of 0.02 s, as the game runs.
 // The manoeuvres (Manoeuvres.h) and the bike tests drive it; nothing here knows what is measured.
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +66,7 @@ public:
     engine::RigidBody& body() const;
     double time() const { return engine.time.time; }
 
-    // One frame of the game; scripted input (play) that is due goes in first.
+    // One frame of the game; scripted input (play) that is due goes in at its start.
     void frame();
     // Frames until `seconds` more of game time have passed; `each` runs after every frame and may
     // return false to stop early.
@@ -102,8 +101,6 @@ public:
 
 private:
     game::Motorcycle_Controller* bike_ = nullptr;
-    std::optional<engine::input::ScriptPlayer> script_;
-    std::string scenePath_;
 };
 
 }  // namespace ridelab
