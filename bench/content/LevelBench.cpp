@@ -3,8 +3,6 @@
 // in the physics world. Goal: under 50 ms a level.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "engine/content/SceneFile.h"
 #include "engine/core/Engine.h"
@@ -15,10 +13,9 @@
 namespace {
 
 void loadLevel(benchmark::State& state, const std::string& level) {
-    namespace fs = std::filesystem;
-    const fs::path scene = fs::temp_directory_path() / ("tiltline-bench-" + level + ".json");
-    std::ofstream(scene) << R"({ "format": 1, "objects": [ { "include": ")" << TILTLINE_SOURCE_DIR << "/assets/levels/"
-                         << level << R"(.json", "name": "Level" } ] })";
+    // A scene of the content folder with the level in it.
+    const std::string assets = std::string(TILTLINE_SOURCE_DIR) + "/assets";
+    const std::string scene = R"({ "format": 1, "objects": [ { "include": "../levels/)" + level + R"(.json", "name": "Level" } ] })";
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<engine::Engine>();
@@ -28,14 +25,13 @@ void loadLevel(benchmark::State& state, const std::string& level) {
         engine::render::registerTypes(engine->types);
         game::registerTypes(*engine);
         state.ResumeTiming();
-        engine::content::loadScene(engine->world, scene.string());
+        engine::content::loadSceneText(engine->world, scene, assets + "/scenes/LevelBench.json", assets);
         engine->frame(1.0f / 60);  // every object awake and live
         state.PauseTiming();
         physics.reset();
         engine.reset();
         state.ResumeTiming();
     }
-    fs::remove(scene);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // script end alike.
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "engine/content/Track.h"
 #include "tests/bike/BikeWorld.h"
@@ -42,13 +43,14 @@ struct Course {
     }
 };
 
-// A scene of the level with the first bike standing on the ground at `x` and a HUD to drive it.
+// A scene of the level with the first bike standing on the ground at `x` and a HUD to drive it, as
+// a scene file at the top of the source tree would hold it (its includes relative to there).
 std::string sceneFor(const Level& level, const Course& course, float x) {
-    const std::string path = ::testing::TempDir() + "Ride" + level.name + ".json";
     const float y = course.layout.groundAt(x).value_or(0) + 0.02f;
-    std::ofstream(path) << R"({ "format": 1, "objects": [
-      { "include": ")" << sourcePath(level.file) << R"(", "name": "Level" },
-      { "include": ")" << sourcePath("assets/bikes/Bike1.json") << R"(", "name": "Bike", "position": [)" << x << ", " << y << R"(, 0] },
+    std::ostringstream text;
+    text << R"({ "format": 1, "objects": [
+      { "include": ")" << level.file << R"(", "name": "Level" },
+      { "include": "assets/bikes/Bike1.json", "name": "Bike", "position": [)" << x << ", " << y << R"(, 0] },
       { "name": "HUD", "components": [ { "type": "Canvas" }, { "type": "GUIController", "Bike1": "Bike" } ],
         "children": [ { "name": "dashBoard_Panel", "children": [
           { "name": "Throttle", "components": [
@@ -63,7 +65,7 @@ std::string sceneFor(const Level& level, const Course& course, float x) {
           { "name": "LeanForward", "components": [
             { "type": "UiRect", "anchor": [1, 1], "pivot": [1, 1], "position": [-190, -40], "size": [120, 120] },
             { "type": "HoldButton", "target": "HUD", "handler": "rightEvent", "control": "right" } ] } ] } ] } ] })";
-    return path;
+    return text.str();
 }
 
 struct Outcome {
@@ -78,7 +80,9 @@ Outcome ride(const Level& level, std::optional<float> fromX = std::nullopt) {
     const auto finish = course.xsOf("Finish");
     if (finish.empty()) throw std::runtime_error(level.name + " places no Finish");
     BikeWorld w;
-    w.load(sceneFor(level, course, fromX ? *fromX : course.desc.start->x));
+    engine::content::loadSceneText(w.engine.world, sceneFor(level, course, fromX ? *fromX : course.desc.start->x),
+                                   sourcePath("Ride" + level.name + ".json"), TILTLINE_SOURCE_DIR);
+    w.frame();  // wake and start everything
     w.play("tests/bike/scripts/" + level.name + ".txt");
     Motorcycle_Controller& bike = w.bike();
     Outcome out;

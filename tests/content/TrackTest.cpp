@@ -223,7 +223,7 @@ TEST_F(Tracks, EveryProblemNamesTheFileTheLineAndWhatWasExpected) {
         // What a placed template's own keys say is checked where the level says it.
         {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 },
             { "zone": "Pad", "at": 2, "components": [ { "type": "Nope" } ] } ],
-            "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:4", "no component type 'Nope'"},
+            "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:4", "no component type \"Nope\""},
         {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1, "position": [1, 2, 3] } ],
             "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:3", "goes where \"at\" says"},
         {R"("start": [0, 0], "zones": [ { "zone": "Pad", "at": [1, 0] } ], "ground": [ { "from": [0, 0], "course": [] } ])",

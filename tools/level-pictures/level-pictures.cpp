@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -14,6 +13,7 @@
 #include "app/DataDir.h"
 #include "app/Registration.h"
 #include "engine/content/SceneFile.h"
+#include "engine/core/ContentPath.h"
 #include "engine/content/Track.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/StderrToLog.h"
@@ -31,6 +31,15 @@ struct View {
     float x, y, distance, fov;
 };
 
+// The folder the level's includes must stay inside: the game's content for one of its own levels,
+// else the level's own folder.
+std::string contentRootOf(const fs::path& level) {
+    const fs::path file = fs::absolute(level);
+    const std::string assets = app::assetsDir();
+    return engine::insideContent(assets, file.parent_path().string(), file.filename().string()) ? assets
+                                                                                               : file.parent_path().string();
+}
+
 // The scene a picture is drawn from: the sky, the sun, a camera and the level.
 Json sceneFor(const fs::path& level, const std::string& sky, const View& v) {
     return {{"format", 1},
@@ -44,7 +53,7 @@ Json sceneFor(const fs::path& level, const std::string& sky, const View& v) {
                           {{"name", "Camera"}, {"position", {v.x, v.y, -v.distance}},
                            {"components", Json::array({{{"type", "Camera"}, {"fieldOfView", v.fov},
                                                         {"farClip", v.distance + 600}}})}},
-                          {{"include", fs::absolute(level).string()}, {"name", "Level"}}})}};
+                          {{"include", level.filename().string()}, {"name", "Level"}}})}};
 }
 
 int draw(const fs::path& level, const std::string& sky, const View& v, const fs::path& out) {
@@ -56,16 +65,15 @@ int draw(const fs::path& level, const std::string& sky, const View& v, const fs:
     engine.addSystem(render);
     render.setAssetRoot(app::assetsDir());
     app::registerTypes(engine);
-    const fs::path scene = fs::temp_directory_path() / ("tiltline-picture-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(scene) << sceneFor(level, sky, v).dump(1);
+    // The scene stands beside the level.
+    const fs::path dir = fs::absolute(level).parent_path();
     try {
-        engine::content::loadScene(engine.world, scene.string());
+        engine::content::loadSceneText(engine.world, sceneFor(level, sky, v).dump(1), (dir / "Picture.json").string(),
+                                       contentRootOf(level));
     } catch (const engine::content::DataError& e) {
-        fs::remove(scene);
         std::cerr << e.what() << '\n';
         return 2;
     }
-    fs::remove(scene);
     engine.frame(1.0f / 60);
     std::unique_ptr<engine::render::Offscreen> target;
     try {
@@ -105,7 +113,7 @@ int main(int argc, char** argv) {
         scratch.log.openFile("/dev/null");
         engine::PhysicsWorld physics{scratch};
         app::registerTypes(scratch);
-        const auto problems = engine::content::checkObjectFile(scratch.world, level.string());
+        const auto problems = engine::content::checkObjectFile(scratch.world, level.string(), contentRootOf(level));
         for (const auto& m : problems) std::cerr << m << '\n';
         if (!problems.empty()) return 2;
     }

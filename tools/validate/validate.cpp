@@ -8,6 +8,7 @@
 #include "app/DataDir.h"
 #include "app/Registration.h"
 #include "engine/content/SceneFile.h"
+#include "engine/core/ContentPath.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
         // its own folder.
         const std::string assets = app::assetsDir();
         for (int i = 1; i < argc; ++i, ++levels) {
-            const fs::path within = fs::absolute(argv[i]).lexically_normal().lexically_relative(fs::absolute(assets).lexically_normal());
-            const bool ours = !within.empty() && *within.begin() != "..";
+            const fs::path level = fs::absolute(argv[i]);
+            const bool ours = engine::insideContent(assets, level.parent_path().string(), level.filename().string()).has_value();
             report(engine::content::checkObjectFile(engine.world, argv[i], ours ? assets : ""));
         }
     } else {
