@@ -4,8 +4,8 @@
 
 #include "app/DataDir.h"
 #include "app/ExitStatus.h"
-#include "app/OptionChecks.h"
 #include "app/Launch.h"
+#include "app/OptionChecks.h"
 #include "app/PrefsCommand.h"
 #include "app/Runtime.h"
 #include "app/Screenshot.h"
