@@ -69,7 +69,7 @@ TEST(InputScript, RecordedLinesReadBackAsTheEventsThatWereHeard) {
         ScriptEvent e;
         e.time = i == 0 ? std::nextafter(1.0 / 3, 1.0) : seconds(rng);
         e.verb = static_cast<ScriptEvent::Verb>(i % 5);
-        e.name = e.verb == ScriptEvent::Verb::Drag ? "" : "n" + std::to_string(i);
+        if (e.verb != ScriptEvent::Verb::Drag) e.name = std::string("n").append(std::to_string(i));
         if (e.verb == ScriptEvent::Verb::Click && i % 2) e.arg = i - 100;
         e.down = i % 3 == 0;
         if (e.verb == ScriptEvent::Verb::Drag) {
