@@ -1,6 +1,7 @@
 #include "game/GameDump.h"
 
 #include "game/bike/Motorcycle_Controller.h"
+#include "game/level/LevelManager.h"
 
 namespace game {
 
@@ -20,7 +21,13 @@ nlohmann::json dumpState(engine::Engine&) {
                 {"onGround", b->onGround},
                 {"inAir", b->inAir}};
     }
-    return {{"bike", bike}, {"checkpoint", nullptr}};
+    // The level run: where a respawn would put the bike, and the level number it read.
+    nlohmann::json checkpoint = nullptr, level = nullptr;
+    if (const LevelManager* run = LevelManager::instance.get()) {
+        checkpoint = {run->checkpointPos.x, run->checkpointPos.y, run->checkpointPos.z};
+        level = run->levelNumber;
+    }
+    return {{"bike", bike}, {"checkpoint", checkpoint}, {"level", level}};
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "game/bike/BikeTypes.h"
 #include "game/camera/CameraTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/level/LevelTypes.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void registerTypes(engine::Engine& engine) {
     registerFlowTypes(engine);
     registerCameraTypes(engine);
     registerBikeTypes(engine);
+    registerLevelTypes(engine);
 }
 
 }  // namespace game

@@ -119,6 +119,21 @@ const std::map<std::string, Recipe>& recipes() {
              }
              return 0.4 * s;
          }}},
+        {"chime", {0.9, [](double t, Noise&) {
+             // Two bright bell notes a fifth apart: a point passed.
+             double s = 0;
+             for (auto [start, f] : {std::pair{0.0, 880.0}, std::pair{0.12, 1318.5}}) {
+                 const double u = t - start;
+                 if (u >= 0) s += (std::sin(kTau * f * u) + 0.25 * std::sin(kTau * f * 3 * u)) * decay(u, 0.25) * attack(u, 0.004);
+             }
+             return 0.4 * s;
+         }}},
+        {"whoosh", {2.0, [lp = std::make_shared<LowPass>(500)](double t, Noise& n) {
+             // Air cut by something swinging past twice a cycle, whole cycles only.
+             const double pass = std::pow(std::sin(kTau * t / 2.0), 2);
+             lp->set(250 + 1400 * pass);
+             return 0.9 * (*lp)(n.next()) * (0.15 + 0.85 * pass);
+         }}},
         {"click", {0.06, [](double t, Noise&) { return 0.6 * std::sin(kTau * 1800 * t) * decay(t, 0.012); }}},
     };
     return table;

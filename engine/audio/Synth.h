@@ -1,7 +1,7 @@
 #pragma once
 // The game's sounds, made by code rather than shipped as files: each clip is synthesised once, on
 // first use, as mono 16-bit samples. Names: engine (a seamless loop), impact, bones, crowd (a
-// seamless loop), boost, blast, glass, wood, fall, jingle, click.
+// seamless loop), boost, blast, glass, wood, fall, jingle, chime, whoosh (a seamless loop), click.
 #include <cstdint>
 #include <optional>
 #include <string>

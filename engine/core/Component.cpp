@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -21,6 +22,10 @@ void Component::refreshLive() {
     const bool live = enabled_ && owner_ && owner_->inWorld() && owner_->activeInHierarchy();
     if (live == live_) return;
     live_ = live;
+    if (isBehaviour() && owner_) {
+        owner_->liveBehaviours_ += live ? 1 : -1;
+        if (live && !static_cast<Behaviour*>(this)->started()) owner_->world()->startPending();
+    }
     if (live) onLive();
     else onDead();
 }

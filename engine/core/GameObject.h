@@ -92,6 +92,7 @@ public:
 
 private:
     friend class World;
+    friend class Component;
     void refreshLiveBelow();
     void removeComponent(Component* c);
 
@@ -101,6 +102,7 @@ private:
     bool active_ = true;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    int liveBehaviours_ = 0;  // how many of the components are behaviours taking part now
     World* world_ = nullptr;
     bool template_ = false;
     bool destroyed_ = false;

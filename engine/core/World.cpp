@@ -189,6 +189,7 @@ void World::releaseArrivals() {
 }
 
 void World::admitArrivals() {
+    if (!arriving_.empty()) startPending_ = true;
     for (auto& o : arriving_) objects_.push_back(std::move(o));
     arriving_.clear();
 }
@@ -211,18 +212,25 @@ void World::wake(GameObject& object) {
 }
 
 void World::wakeAndStart() {
-    Walking walk(*this);
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) wake(*objects_[i]);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto o = objects_[i];
-        for (std::size_t k = 0; k < o->components_.size(); ++k) {
-            auto c = o->components_[k];
-            if (!c->isBehaviour() || !c->isLive()) continue;
-            auto& b = static_cast<Behaviour&>(*c);
-            if (b.started_ || !b.awoken_) continue;
-            b.started_ = true;
-            engine_.guarded("start", b, [&] { b.start(); });
+    // What a start brings to life (a level switching on its bike) starts in the same frame, before
+    // any physics step sees it: the walk is repeated until a pass starts nothing new.
+    for (bool startedAny = true; startPending_ && startedAny;) {
+        startPending_ = false;  // a hook below that brings something to life sets it again
+        startedAny = false;
+        Walking walk(*this);
+        const std::size_t count = objects_.size();
+        for (std::size_t i = 0; i < count; ++i) wake(*objects_[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            auto o = objects_[i];
+            for (std::size_t k = 0; k < o->components_.size(); ++k) {
+                auto c = o->components_[k];
+                if (!c->isBehaviour() || !c->isLive()) continue;
+                auto& b = static_cast<Behaviour&>(*c);
+                if (b.started_ || !b.awoken_) continue;
+                b.started_ = true;
+                startedAny = true;
+                engine_.guarded("start", b, [&] { b.start(); });
+            }
         }
     }
 }
@@ -230,12 +238,15 @@ void World::wakeAndStart() {
 void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
     Walking walk(*this);
     const std::size_t count = objects_.size();
+    // No object is freed mid-walk (destruction waits for the frame's end, new objects for the next
+    // frame), so a plain pointer does; objects with no behaviour taking part are passed over at once.
     for (std::size_t i = 0; i < count; ++i) {
-        auto o = objects_[i];  // held, so a hook that destroys nothing early cannot free it mid-walk
+        GameObject* o = objects_[i].get();
+        if (!o->liveBehaviours_) continue;
         const std::size_t n = o->components_.size();
         for (std::size_t k = 0; k < n && k < o->components_.size(); ++k) {
-            auto c = o->components_[k];
-            if (!c->isBehaviour() || !c->isLive()) continue;
+            if (!o->components_[k]->isLive() || !o->components_[k]->isBehaviour()) continue;
+            auto c = o->components_[k];  // held: a hook may remove its own component
             auto& b = static_cast<Behaviour&>(*c);
             if (b.started_) fn(b);
         }

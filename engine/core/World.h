@@ -76,6 +76,9 @@ public:
 
     // Called by GameObject when its active state changes, so sequences stop with their object.
     void objectSwitchedOff(GameObject& object);
+    // Called when a behaviour goes live that has not started: the next wakeAndStart looks again.
+    // Frames in which nothing arrived and nothing came to life skip that walk.
+    void startPending() { startPending_ = true; }
     void wake(GameObject& object);  // awake for its behaviours that have not woken, if active
 
 private:
@@ -98,6 +101,7 @@ private:
     Scheduler scheduler_;
     std::size_t nextOrder_ = 1;
     bool holding_ = false;
+    bool startPending_ = true;
     int walking_ = 0;
 };
 

@@ -14,11 +14,13 @@ std::vector<KeyBinding> defaultKeyBindings() {
         {"Left", K::Hold, "left", {}},          {"A", K::Hold, "left", {}},
         {"Right", K::Hold, "right", {}},        {"D", K::Hold, "right", {}},
         {"Space", K::Click, "jump", {}},        {"Escape", K::Click, "OnPauseClick", {}},
+        {"R", K::Click, "checkRespawnCount", {}},
         {"pad:righttrigger+", K::Hold, "throttle", {}}, {"pad:rightshoulder", K::Hold, "throttle", {}},
         {"pad:lefttrigger+", K::Hold, "brake", {}},     {"pad:leftshoulder", K::Hold, "brake", {}},
         {"pad:dpleft", K::Hold, "left", {}},    {"pad:leftx-", K::Hold, "left", {}},
         {"pad:dpright", K::Hold, "right", {}},  {"pad:leftx+", K::Hold, "right", {}},
         {"pad:a", K::Click, "jump", {}},        {"pad:start", K::Click, "OnPauseClick", {}},
+        {"pad:y", K::Click, "checkRespawnCount", {}},
     };
 }
 

@@ -27,8 +27,8 @@ struct KeyAction {
     bool operator==(const KeyAction&) const = default;
 };
 
-// Arrows and WASD drive (throttle, brake, left, right), space jumps, Esc pauses; the controller's
-// shoulders, pad and buttons do the same.
+// Arrows and WASD drive (throttle, brake, left, right), space jumps, Esc pauses, R respawns at the
+// last checkpoint; the controller's shoulders, pad and buttons do the same (Y respawns).
 std::vector<KeyBinding> defaultKeyBindings();
 
 class KeyMap {

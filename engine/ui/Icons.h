@@ -1,7 +1,8 @@
 #pragma once
 // The game's built-in icons, drawn as shapes so they are sharp at any size: the driving buttons
-// (throttle, brake, leanBack, leanForward, jump, pause) and a few for menus (play, restart, home,
-// next, back, coin, lock, sound, mute, settings, star, games, privacy, quit, close, check).
+// (throttle, brake, leanBack, leanForward, jump, pause), a checkpoint flag (flag) and a few for
+// menus (play, restart, home, next, back, coin, lock, sound, mute, settings, star, games, privacy,
+// quit, close, check).
 #include <glm/vec4.hpp>
 #include <string>
 #include <vector>

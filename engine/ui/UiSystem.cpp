@@ -21,15 +21,21 @@ namespace {
 
 constexpr int kDragFrames = 10;  // a scripted drag moves over this many frames, then lifts
 
+// The outermost canvases at and under `object` (a canvas inside another is part of the outer one's
+// tree), live ones only; switched-off branches (a level's tracks put away) are not walked at all.
+void collectCanvases(const GameObject& object, std::vector<Canvas*>& out) {
+    if (!object.activeSelf()) return;
+    if (auto* c = object.getComponent<Canvas>()) {
+        if (c->isLive()) out.push_back(c);
+        return;
+    }
+    for (const Transform* child : object.transform().children()) collectCanvases(child->gameObject(), out);
+}
+
 std::vector<Canvas*> liveCanvases(const World& world) {
     std::vector<Canvas*> out;
     for (const auto& o : world.objects())
-        if (auto* c = o->getComponent<Canvas>(); c && c->isLive()) {
-            // A canvas inside another canvas is part of the outer one's tree.
-            const Transform* p = o->transform().parent();
-            while (p && !p->gameObject().getComponent<Canvas>()) p = p->parent();
-            if (!p) out.push_back(c);
-        }
+        if (!o->transform().parent()) collectCanvases(*o, out);
     return out;
 }
 
@@ -92,10 +98,13 @@ void UiSystem::beforeFixedSteps() {
         e.down = k.down;
         record(e);
     }
-    const std::vector<UiNode> reachable = reachableNodes(layout());
-    for (const input::PointerEvent& e : input_.takePointerEvents()) {
-        if (e.kind == input::PointerEvent::Kind::Down) showFocus_ = false;
-        router_.route(e.kind, e.finger, flipY(e.position), reachable);
+    // Laid out only in a frame with pointer events: most frames of a ride have none.
+    if (const auto pointers = input_.takePointerEvents(); !pointers.empty()) {
+        const std::vector<UiNode> reachable = reachableNodes(layout());
+        for (const input::PointerEvent& e : pointers) {
+            if (e.kind == input::PointerEvent::Kind::Down) showFocus_ = false;
+            router_.route(e.kind, e.finger, flipY(e.position), reachable);
+        }
     }
     for (const input::ScriptEvent& e : router_.takeDone()) record(e);
     applyKeys();

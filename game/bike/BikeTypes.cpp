@@ -3,7 +3,6 @@
 #include "game/bike/Bike_Controller.h"
 #include "game/bike/GroundSensors.h"
 #include "game/bike/Motorcycle_Controller.h"
-#include "game/bike/WheelGroundContact.h"
 
 namespace game {
 
@@ -16,7 +15,6 @@ void registerBikeTypes(engine::Engine& engine) {
     TypeRegistry::method(bike, "NormalEverything", &Motorcycle_Controller::NormalEverything);
     engine.types.add<FrontDetection>();
     engine.types.add<BackDetection>();
-    engine.types.add<WheelGroundContact>();
     engine.types.add<Bike_Controller>();
 }
 

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/physics/RigidBody.h"
-#include "game/flow/SettingsKeys.h"
+#include "game/flow/StoredChoice.h"
 
 namespace game {
 
@@ -49,17 +49,10 @@ void camSwitcher::awake() {
 }
 
 void camSwitcher::start() {
-    const int index = settings(engine()).getInt(keys::kCurrentPlayer);
-    if (index >= 0 && index < static_cast<int>(players.size())) {
-        player = players[static_cast<std::size_t>(index)];
-    } else {
-        // A bike index the rig does not know would read past its list: follow nothing instead.
-        player = nullptr;
-        engine().log.line("camSwitcher on " + gameObject().name() + ": \"" + keys::kCurrentPlayer + "\" is " +
-                          std::to_string(index) + " but players holds " + std::to_string(players.size()) +
-                          " bikes; the camera follows nothing until cameraTarget is set. List one bike "
-                          "object per garage bike in players.");
-    }
+    // The same bike the level manager places: a stored number the list does not hold falls back to bike 0.
+    const int index = storedBikeIndex(engine(), static_cast<int>(players.size()), "camSwitcher on " + gameObject().name(),
+                                      "players");
+    player = index < static_cast<int>(players.size()) ? players[static_cast<std::size_t>(index)] : nullptr;
     cameraTarget = followedPart();
     currentCamera = backCamera;
     if (auto* body = gameObject().getComponent<engine::RigidBody>()) body->setFreezeRotation(true);
@@ -102,6 +95,15 @@ void camSwitcher::follow(engine::render::Camera& camera, const engine::Transform
     place.y = newHeight;
     node.setPosition(place);
     node.lookAt(aim, {0, 1, 0});
+}
+
+void camSwitcher::cutToTarget() {
+    if (!currentCamera || !cameraTarget) return;
+    engine::Transform& node = currentCamera->transform();
+    glm::vec3 place = node.position();
+    place.y = cameraTarget->transform().position().y + height;
+    node.setPosition(place);
+    follow(*currentCamera, cameraTarget->transform(), 0);
 }
 
 void camSwitcher::frontCam() {

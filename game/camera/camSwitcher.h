@@ -48,6 +48,9 @@ public:
     void frontCam();    // far view: dist 10, val 18.11
     void defaultCam();  // near view: dist 5, val 18.11
     void ToggleCam();   // back camera off on odd calls, on again on even ones
+    // Puts the camera at once where it follows `cameraTarget` from, height included: a cut, for a
+    // target that jumped (a bike rebuilt at a checkpoint) rather than a swoop from where it was.
+    void cutToTarget();
 
     // Start the walk of `dist` (or `val`) toward `value`, down when above it, up otherwise.
     void setCamDistance(float value);

@@ -5,7 +5,6 @@
 #include "game/flow/GUIManager.h"
 #include "game/flow/ScreenAwake.h"
 #include "game/flow/splashLoading.h"
-#include "game/level/LevelManager.h"
 
 namespace game {
 
@@ -68,7 +67,6 @@ void registerFlowTypes(engine::Engine& engine) {
     engine.types.add<ScreenAwake>();
     registerHud(engine);
     registerMenu(engine);
-    engine.types.add<LevelManager>();
 }
 
 }  // namespace game

@@ -118,6 +118,10 @@ void GUIController::showCompletePanel() {
 }
 
 void GUIController::OnPauseClick() {
+    if (const LevelManager* level = LevelManager::instance.get(); level && level->offersSkip()) {
+        engine().log.line("GUIController.OnPauseClick ignored: the skip-level offer shows");
+        return;
+    }
     attempt("OnPauseClick", [&] {
         setShown(pauseMenu, "pauseMenu", true);
         switchBike(false);

@@ -66,7 +66,7 @@ public:
     // The level is finished: the bike leaves the simulation, the complete panel shows with its
     // jingle, 300 coins are paid, the level counts as played, and the completion is logged.
     void showCompletePanel();
-    void OnPauseClick();    // pause menu on, bike off; time runs on at scale 1
+    void OnPauseClick();    // pause menu on, bike off; time runs on at scale 1 (not while the skip offer shows)
     void OnResumeClick();   // pause menu off, bike on
     void OnRestartClick();  // loading screen, then this level again after 3 s
     void OnNextClick();     // the next level is stored at once, then as restart

@@ -20,7 +20,7 @@ double rms(const std::vector<std::int16_t>& s) {
 
 TEST(SynthTest, EveryClipOfTheGameIsMadeAndAudible) {
     for (const char* name : {"engine", "impact", "bones", "crowd", "boost", "blast", "glass", "wood", "fall", "jingle",
-                             "click"}) {
+                             "chime", "whoosh", "click"}) {
         const auto* clip = synthesize(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->seconds(), 0.03f) << name;
@@ -35,7 +35,7 @@ TEST(SynthTest, EveryClipOfTheGameIsMadeAndAudible) {
 }
 
 TEST(SynthTest, LoopsJoinWithoutAJump) {
-    for (const char* name : {"engine", "crowd"}) {
+    for (const char* name : {"engine", "crowd", "whoosh"}) {
         const auto& s = synthesize(name)->samples;
         const int jump = std::abs(int(s.front()) - int(s.back()));
         int typicalStep = 0;

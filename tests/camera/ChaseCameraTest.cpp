@@ -61,13 +61,20 @@ TEST_F(ChaseCamera, StartFollowsTheBikeTheGarageChoseAndFreezesTheRigsSpin) {
     EXPECT_TRUE(body.freezeRotation());
 }
 
-TEST_F(ChaseCamera, AnUnknownBikeIndexFollowsNothingAndSaysWhatToList) {
-    store.setInt("CurrentPlayer", 3);
-    frame();
-    EXPECT_FALSE(chase->player);
-    EXPECT_FALSE(chase->cameraTarget);
-    EXPECT_EQ(cameraAt(), glm::vec3(0, 4, -3)) << "the camera stays where the scene put it";
-    EXPECT_NE(logText().find("\"CurrentPlayer\" is 3 but players holds 1 bikes"), std::string::npos) << logText();
+TEST_F(ChaseCamera, AnUnknownBikeIndexFollowsTheFirstBikeAndSaysSo) {
+    // The level manager rides bike 0 then too, so the camera must follow it.
+    GameObject& second = object("SecondBike", {-5, 0, 0});
+    chase->players.push_back(second.ref());
+    for (int stored : {2, -1}) {
+        store.setInt("CurrentPlayer", stored);
+        chase->start();
+        EXPECT_EQ(chase->player.get(), bike) << stored;
+        EXPECT_EQ(chase->cameraTarget.get(), bike) << stored;
+        EXPECT_NE(logText().find("\"CurrentPlayer\" is " + std::to_string(stored) +
+                                 " but players holds 2 bikes; bike 0 is used instead"),
+                  std::string::npos)
+            << logText();
+    }
 }
 
 TEST_F(ChaseCamera, FieldOfViewIsHeldBetween50And85AndDriftsTo60) {

@@ -97,6 +97,30 @@ TEST_F(FrameOrder, ObjectsCreatedBetweenFramesStartOnTheNext) {
     EXPECT_EQ(calls(), expected);
 }
 
+// A start that switches on an object made before it (a level switching on its bike): that object
+// starts in the same frame, before the frame's physics step.
+class SwitchOn : public Behaviour {
+    TILT_COMPONENT(SwitchOn)
+public:
+    Ref<GameObject> target;
+    void start() override {
+        calls().push_back("switch.start");
+        target->setActive(true);
+    }
+};
+
+TEST_F(FrameOrder, WhatAStartSwitchesOnStartsBeforeThePhysicsStep) {
+    GameObject& bike = engine.world.create("Bike");
+    addProbe(bike, "bike");
+    bike.setActive(false);
+    engine.world.create("Level").addComponent<SwitchOn>().target = bike.ref();
+    engine.time.fixedDeltaTime = 0.02f;
+    engine.frame(0.02f);
+    const std::vector<std::string> expected = {"bike.awake", "switch.start", "bike.start", "bike.fixedUpdate",
+                                               "physics", "afterFixedSteps", "bike.update", "bike.lateUpdate", "draw"};
+    EXPECT_EQ(calls(), expected);
+}
+
 TEST_F(FrameOrder, SceneLoadsImmediateAndInBackground) {
     int builds = 0;
     engine.scenes.add("One", [&](World& w) { ++builds; addProbe(w.create("Root"), "one"); });

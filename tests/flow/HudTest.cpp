@@ -16,8 +16,8 @@ struct Level : GameRun {
         frame();
     }
     // Marks the scene now running, to tell it from the next load of the same scene.
-    void markScene() { at("Ground")->setName("GroundBeforeTheLoad"); }
-    bool reloaded() const { return at("Ground") && !at("GroundBeforeTheLoad"); }
+    void markScene() { at("Meadow")->setName("MeadowBeforeTheLoad"); }
+    bool reloaded() const { return at("Meadow") && !at("MeadowBeforeTheLoad"); }
 };
 
 TEST(Hud, CompletionPaysAndOpensTheNextLevelByTheRule) {
@@ -44,7 +44,7 @@ TEST(Hud, CompletionPaysAndOpensTheNextLevelByTheRule) {
         EXPECT_TRUE(run.shown("HUD/LevelCompletePanel"));
         EXPECT_EQ(run.text("HUD/LevelCompletePanel/Earnings/WinAmount"), "+300");
         EXPECT_EQ(run.text("HUD/LevelCompletePanel/Earnings/Balance"), "1300");
-        EXPECT_FALSE(run.shown("Bike")) << "the bike leaves the simulation";
+        EXPECT_FALSE(run.shown("Bike1")) << "the bike leaves the simulation";
         run.frame();
         ASSERT_TRUE(run.shown("HUD/LevelCompleteSound"));
         EXPECT_TRUE(run.at("HUD/LevelCompleteSound")->getComponent<audio::AudioSource>()->isPlaying());
@@ -64,7 +64,7 @@ TEST(Hud, ACompletionIsLoggedByLevel) {
 
 // What the player sees is no condition for what the player is paid.
 TEST(Hud, AMissingJingleOrBikeDoesNotCostTheCoins) {
-    for (const char* gone : {"HUD/LevelCompleteSound", "Bike", "HUD/LevelCompletePanel"}) {
+    for (const char* gone : {"HUD/LevelCompleteSound", "Bike1", "HUD/LevelCompletePanel"}) {
         SCOPED_TRACE(gone);
         Level run(4, 3, 0);
         GUIManager::totalLevel = 20;
@@ -82,7 +82,7 @@ TEST(Hud, PauseSwitchesTheBikeOffAtFullSpeedAndResumeSwitchesItOn) {
     ASSERT_TRUE(run.click("OnPauseClick"));
     EXPECT_EQ(run.game->engine.time.timeScale, 1);
     EXPECT_TRUE(run.shown("HUD/pauseMenu"));
-    EXPECT_FALSE(run.shown("Bike"));
+    EXPECT_FALSE(run.shown("Bike1"));
     // The menu is modal: the riding buttons under it cannot be reached.
     EXPECT_FALSE(run.game->ui.pressControl("throttle", ui::UiSystem::kScriptHolder));
     EXPECT_FALSE(run.click("jump"));
@@ -92,7 +92,7 @@ TEST(Hud, PauseSwitchesTheBikeOffAtFullSpeedAndResumeSwitchesItOn) {
     ASSERT_TRUE(run.click("OnResumeClick"));
     EXPECT_EQ(run.game->engine.time.timeScale, 1);
     EXPECT_FALSE(run.shown("HUD/pauseMenu"));
-    EXPECT_TRUE(run.shown("Bike"));
+    EXPECT_TRUE(run.shown("Bike1"));
     EXPECT_TRUE(run.game->ui.pressControl("throttle", ui::UiSystem::kScriptHolder));
 }
 
@@ -104,7 +104,7 @@ TEST(Hud, PauseResumeAndCompletionActOnTheBikeBeingRidden) {
     game::LevelManager::instance->bikeInstance = respawned.ref();
     ASSERT_TRUE(run.click("OnPauseClick"));
     EXPECT_FALSE(respawned.activeSelf());
-    EXPECT_TRUE(run.shown("Bike"));
+    EXPECT_TRUE(run.shown("Bike1"));
     ASSERT_TRUE(run.click("OnResumeClick"));
     EXPECT_TRUE(respawned.activeSelf());
     run.hud().showCompletePanel();
@@ -198,7 +198,7 @@ TEST(Hud, AMissingPanelStopsItsOperationAndTheGameGoesOn) {
     run.frame();
     run.game->engine.time.timeScale = 0.5f;
     run.hud().OnPauseClick();
-    EXPECT_TRUE(run.shown("Bike")) << "no pause menu: the bike rides on";
+    EXPECT_TRUE(run.shown("Bike1")) << "no pause menu: the bike rides on";
     EXPECT_EQ(run.game->engine.time.timeScale, 0.5f);
 
     run.hud().OnRestartClick();

@@ -91,7 +91,7 @@ TEST_P(KeysOnly, EveryMenuIsReachedAndOperated) {
     EXPECT_FALSE(run.hud().isThrottleforward);
     run.tap(d.pause);
     ASSERT_TRUE(run.shown("HUD/pauseMenu"));
-    EXPECT_FALSE(run.shown("Bike"));
+    EXPECT_FALSE(run.shown("Bike1"));
     EXPECT_EQ(run.focused(), "Resume");
     run.tap(d.down);
     run.tap(d.down);
@@ -99,7 +99,7 @@ TEST_P(KeysOnly, EveryMenuIsReachedAndOperated) {
     run.tap(d.up);
     run.tap(d.activate);
     EXPECT_FALSE(run.shown("HUD/pauseMenu"));
-    EXPECT_TRUE(run.shown("Bike"));
+    EXPECT_TRUE(run.shown("Bike1"));
     run.tap(d.pause);
     ASSERT_TRUE(run.shown("HUD/pauseMenu"));
     run.tap(d.back);
