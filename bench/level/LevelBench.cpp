@@ -1,5 +1,5 @@
 // What a whole level costs, headless: the "GamePlay" scene on level 1 ridden with the throttle held
-// from the start over its kicker, past its checkpoint and over the finish to the complete panel,
+// from the start over its hills, past its checkpoints and over the finish to the complete panel,
 // every script, zone, animation and the physics running, nothing drawn or heard. The rate is game
 // seconds per second of the machine: how many times faster than real time a run goes.
 // Goal: 400 times real time or faster on one core. Loading the scene is measured on its own.
