@@ -42,7 +42,8 @@ struct Level {
         engine::audio::registerTypes(engine.types);
         game::registerTypes(engine);
         store.setInt("levelNumber", 1);
-        engine::content::loadScene(engine.world, std::string(TILTLINE_SOURCE_DIR) + "/assets/scenes/GamePlay.json");
+        engine::content::loadScene(engine.world, std::string(TILTLINE_SOURCE_DIR) + "/assets/scenes/GamePlay.json",
+                                   std::string(TILTLINE_SOURCE_DIR) + "/assets");
         engine.frame(kFrame);
     }
     ~Level() { engine.world.clear(); }

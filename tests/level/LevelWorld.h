@@ -88,8 +88,9 @@ public:
 
     // The fixture track tests/level/tracks/<name>.json under the stage, woken and started.
     void load(const std::string& track) {
-        content::loadScene(engine.world, sourcePath("tests/level/tracks/" + track + ".json"));
-        content::loadScene(engine.world, sourcePath("tests/level/tracks/Stage.json"));
+        // The fixtures include the game's own parts and zones: the content folder is the whole tree.
+        content::loadScene(engine.world, sourcePath("tests/level/tracks/" + track + ".json"), sourcePath(""));
+        content::loadScene(engine.world, sourcePath("tests/level/tracks/Stage.json"), sourcePath(""));
         frame();
     }
     void frame() { engine.frame(kFrame); }
