@@ -64,7 +64,10 @@ std::string sceneFor(const Level& level, const Course& course, float x) {
             { "type": "HoldButton", "target": "HUD", "handler": "leftEvent", "control": "left" } ] },
           { "name": "LeanForward", "components": [
             { "type": "UiRect", "anchor": [1, 1], "pivot": [1, 1], "position": [-190, -40], "size": [120, 120] },
-            { "type": "HoldButton", "target": "HUD", "handler": "rightEvent", "control": "right" } ] } ] } ] } ] })";
+            { "type": "HoldButton", "target": "HUD", "handler": "rightEvent", "control": "right" } ] },
+          { "name": "Jump", "components": [
+            { "type": "UiRect", "anchor": [1, 1], "pivot": [1, 1], "position": [-115, -190], "size": [120, 120] },
+            { "type": "Button", "target": "HUD", "handler": "jump", "focusable": false } ] } ] } ] } ] })";
     return text.str();
 }
 
@@ -74,8 +77,19 @@ struct Outcome {
     glm::vec3 end{0.0f};
 };
 
-// Rides the level's script from a standstill at `fromX` (the start marker when absent) for 30 s.
-Outcome ride(const Level& level, std::optional<float> fromX = std::nullopt) {
+// The script a ride plays: from the start the level's own; from its n-th checkpoint (1 is the first
+// in the file) `<level>-<n>.txt` if the level has one, where the moves are timed and a ride from a
+// standstill there reaches them at other times.
+std::string scriptFor(const Level& level, std::optional<std::size_t> checkpoint = std::nullopt) {
+    const std::string own = "tests/bike/scripts/" + level.name + ".txt";
+    if (!checkpoint) return own;
+    const std::string fromThere = "tests/bike/scripts/" + level.name + "-" + std::to_string(*checkpoint) + ".txt";
+    return std::filesystem::exists(sourcePath(fromThere)) ? fromThere : own;
+}
+
+// Rides `script` from a standstill at `fromX` (the start marker when absent) until 6 s after the
+// bike passes the finish (the run-out), for at most 60 s.
+Outcome ride(const Level& level, const std::string& script, std::optional<float> fromX = std::nullopt) {
     const Course course(level);
     const auto finish = course.xsOf("Finish");
     if (finish.empty()) throw std::runtime_error(level.name + " places no Finish");
@@ -83,15 +97,20 @@ Outcome ride(const Level& level, std::optional<float> fromX = std::nullopt) {
     engine::content::loadSceneText(w.engine.world, sceneFor(level, course, fromX ? *fromX : course.desc.start->x),
                                    sourcePath("Ride" + level.name + ".json"), TILTLINE_SOURCE_DIR);
     w.frame();  // wake and start everything
-    w.play("tests/bike/scripts/" + level.name + ".txt");
+    w.play(script);
     Motorcycle_Controller& bike = w.bike();
     Outcome out;
-    w.runUntil(30, [&] {
+    double passedAt = 0;
+    while (w.engine.time.time < (out.pastFinish ? passedAt + 6 : 60)) {
+        w.frame();
         const glm::vec3 p = bike.body->position();
         if (auto ground = course.layout.groundAt(p.x)) out.lowestAboveGround = std::min(out.lowestAboveGround, p.y - *ground);
         out.highest = std::max(out.highest, p.y);
-        out.pastFinish = out.pastFinish || p.x > finish.front() + 2;
-    });
+        if (!out.pastFinish && p.x > finish.front() + 2) {
+            out.pastFinish = true;
+            passedAt = w.engine.time.time;
+        }
+    }
     out.upright = upright(bike.tilt());
     out.end = bike.body->position();
     return out;
@@ -100,18 +119,20 @@ Outcome ride(const Level& level, std::optional<float> fromX = std::nullopt) {
 class LevelRide : public ::testing::TestWithParam<Level> {};
 
 TEST_P(LevelRide, TheFirstBikeRidesFromTheStartPastTheFinishOnItsWheels) {
-    const Outcome first = ride(GetParam());
+    const Outcome first = ride(GetParam(), scriptFor(GetParam()));
     EXPECT_TRUE(first.pastFinish) << "ended at x = " << first.end.x;
     EXPECT_TRUE(first.upright);
     EXPECT_GT(first.lowestAboveGround, 0.2f) << "the body never drops into the ground or a pit";
-    const Outcome again = ride(GetParam());
+    const Outcome again = ride(GetParam(), scriptFor(GetParam()));
     EXPECT_EQ(first.end, again.end) << "the same script rides the same way";
 }
 
 // A bike that fell comes back at the last checkpoint, standing: from each, the level still rides.
 TEST_P(LevelRide, FromAStandstillAtEveryCheckpointTheBikeStillReachesTheFinish) {
-    for (const float x : Course(GetParam()).xsOf("Checkpoint")) {
-        const Outcome o = ride(GetParam(), x);
+    const auto checkpoints = Course(GetParam()).xsOf("Checkpoint");
+    for (std::size_t i = 0; i < checkpoints.size(); ++i) {
+        const float x = checkpoints[i];
+        const Outcome o = ride(GetParam(), scriptFor(GetParam(), i + 1), x);
         EXPECT_TRUE(o.pastFinish) << "from the checkpoint at x = " << x << " it ended at x = " << o.end.x;
         EXPECT_GT(o.lowestAboveGround, 0.2f) << "from the checkpoint at x = " << x;
     }
@@ -120,7 +141,8 @@ TEST_P(LevelRide, FromAStandstillAtEveryCheckpointTheBikeStillReachesTheFinish) 
 // The loop and the seesaw under a real bike: round the loop (its top is 12 up), leaning back
 // through it, and over the seesaw.
 TEST(TrackKitRide, TheBikeRidesRoundTheLoopAndOverTheSeesaw) {
-    const Outcome o = ride({"Playground", "tests/bike/levels/Playground.json"});
+    const Level playground{"Playground", "tests/bike/levels/Playground.json"};
+    const Outcome o = ride(playground, scriptFor(playground));
     EXPECT_GT(o.highest, 10) << "it went round the loop";
     EXPECT_TRUE(o.pastFinish) << "ended at x = " << o.end.x;
     EXPECT_TRUE(o.upright);
