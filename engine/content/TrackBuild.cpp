@@ -418,6 +418,13 @@ private:
         put(parent, p.kit, p.name, at, fit, p.spot, &p.spot.file->root().at(p.spot.at), p.overrides);
     }
 
+    // The lowest top of the ground between x0 and x1, looked at every quarter unit; `low` if lower.
+    float lowestGround(float x0, float x1, float low) const {
+        for (float x = x0; x <= x1; x += 0.25f)
+            if (const auto y = l_.groundAt(x)) low = std::min(low, *y);
+        return low;
+    }
+
     // A fall-out zone under every gap that asks for one, and one under the whole course.
     void fallOuts(Node& zones) {
         for (const TrackGap& g : l_.gaps) {
@@ -434,8 +441,11 @@ private:
                               "(the zone placed under every gap)");
                 continue;
             }
+            // Under the lowest ground it reaches: a landing slope that runs down past the far lip
+            // must not ride into it.
             const TrackFallOutRule& r = *t_.gapFallOut;
-            put(zones, "zones", r.zone, {(g.x0 + g.x1) / 2, std::min(g.y0, g.y1) - r.below, 0},
+            const float low = lowestGround(g.x0 - r.margin, g.x1 + r.margin, std::min(g.y0, g.y1));
+            put(zones, "zones", r.zone, {(g.x0 + g.x1) / 2, low - r.below, 0},
                 glm::vec2(g.x1 - g.x0 + 2 * r.margin, 0), g.piece->spot, nullptr, {});
         }
         if (t_.floor && !l_.strips.empty()) {

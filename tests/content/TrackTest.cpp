@@ -133,11 +133,12 @@ TEST_F(Tracks, ZonesStandOnTheGroundAndPitsAreCaughtBelowEveryGap) {
     GameObject& wide = *engine.world.findPath("Level/Zones/Wide");
     EXPECT_FLOAT_EQ(wide.transform().position().x, 33);
     EXPECT_EQ(wide.transform().localScale(), glm::vec3(3, 2, 1));
-    // The track's own fall-out zone: under the lower lip by 4, 10 past each edge.
+    // The track's own fall-out zone: 10 past each edge, 4 under the lowest ground it reaches (the
+    // slope's foot at x = 20, lower than either lip), so no ground within its reach runs inside it.
     GameObject& pit = *engine.world.findPath("Level/Zones/Pit");
     EXPECT_EQ(pit.tag(), "Quiet");
     EXPECT_NEAR(pit.transform().position().x, 33, 1e-4f);
-    EXPECT_NEAR(pit.transform().position().y, 6 - 4, 1e-4f);
+    EXPECT_NEAR(pit.transform().position().y, 0 - 4, 1e-4f);
     EXPECT_NEAR(pit.transform().localScale().x, 26.0f / 40, 1e-5f);
     // The ground's colliders carry the surface's tag and lie under its top.
     GameObject& box = *engine.world.findPath("Level/Ground/Run1-1/Box1");
