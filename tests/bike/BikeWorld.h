@@ -1,6 +1,7 @@
 #pragma once
-// A running engine with physics, input and the UI, every type of the game known, for riding the
-// bikes in-process: load a scene file (the test track by default), play scripted input, run frames.
+// A running engine with physics, input, the UI and headless drawing (animations play, nothing is
+// drawn), every type of the game known, for riding the bikes in-process: load a scene file (the test
+// track by default), play scripted input, run frames.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -53,6 +54,7 @@ public:
         engine.addSystem(input);
         engine.addSystem(ui);
         engine.addSystem(store);
+        engine.addSystem(render);
         store.openInMemory();
         registerPhysicsTypes(engine.types);
         render::registerTypes(engine.types);
@@ -119,6 +121,7 @@ public:
     input::Input input;
     ui::UiSystem ui{engine, input};
     SettingsStore store{engine.log};
+    render::RenderSystem render{engine};
 };
 
 }  // namespace biketest

@@ -1,7 +1,7 @@
 // The levels ridden headless with the first bike and their committed input scripts
 // (tests/bike/scripts/<level>.txt): from the start, and from a standstill at every checkpoint, the
-// bike gets past the finish on its wheels and never drops below the ground; two rides of one
-// script end alike.
+// bike gets past the finish on its wheels, the rider never crashes (moving hazards play as in the
+// game) and the bike never drops below the ground; two rides of one script end alike.
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -72,7 +72,7 @@ std::string sceneFor(const Level& level, const Course& course, float x) {
 }
 
 struct Outcome {
-    bool pastFinish = false, upright = false;
+    bool pastFinish = false, upright = false, crashed = false;
     float lowestAboveGround = 1e9f, highest = -1e9f;
     glm::vec3 end{0.0f};
 };
@@ -88,7 +88,8 @@ std::string scriptFor(const Level& level, std::optional<std::size_t> checkpoint 
 }
 
 // Rides `script` from a standstill at `fromX` (the start marker when absent) until 6 s after the
-// bike passes the finish (the run-out), for at most 60 s.
+// bike passes the finish (the run-out), for at most 60 s, or until the rider crashes (a crashed
+// bike is taken away); a crash counts on the way to the finish.
 Outcome ride(const Level& level, const std::string& script, std::optional<float> fromX = std::nullopt) {
     const Course course(level);
     const auto finish = course.xsOf("Finish");
@@ -103,6 +104,10 @@ Outcome ride(const Level& level, const std::string& script, std::optional<float>
     double passedAt = 0;
     while (w.engine.time.time < (out.pastFinish ? passedAt + 6 : 60)) {
         w.frame();
+        if (Motorcycle_Controller::crash) {
+            out.crashed = !out.pastFinish;  // a ride is judged up to the finish
+            break;
+        }
         const glm::vec3 p = bike.body->position();
         if (auto ground = course.layout.groundAt(p.x)) out.lowestAboveGround = std::min(out.lowestAboveGround, p.y - *ground);
         out.highest = std::max(out.highest, p.y);
@@ -121,6 +126,7 @@ class LevelRide : public ::testing::TestWithParam<Level> {};
 TEST_P(LevelRide, TheFirstBikeRidesFromTheStartPastTheFinishOnItsWheels) {
     const Outcome first = ride(GetParam(), scriptFor(GetParam()));
     EXPECT_TRUE(first.pastFinish) << "ended at x = " << first.end.x;
+    EXPECT_FALSE(first.crashed) << "crashed at x = " << first.end.x;
     EXPECT_TRUE(first.upright);
     EXPECT_GT(first.lowestAboveGround, 0.2f) << "the body never drops into the ground or a pit";
     const Outcome again = ride(GetParam(), scriptFor(GetParam()));
@@ -134,6 +140,7 @@ TEST_P(LevelRide, FromAStandstillAtEveryCheckpointTheBikeStillReachesTheFinish) 
         const float x = checkpoints[i];
         const Outcome o = ride(GetParam(), scriptFor(GetParam(), i + 1), x);
         EXPECT_TRUE(o.pastFinish) << "from the checkpoint at x = " << x << " it ended at x = " << o.end.x;
+        EXPECT_FALSE(o.crashed) << "from the checkpoint at x = " << x << " it crashed at x = " << o.end.x;
         EXPECT_GT(o.lowestAboveGround, 0.2f) << "from the checkpoint at x = " << x;
     }
 }
@@ -145,6 +152,7 @@ TEST(TrackKitRide, TheBikeRidesRoundTheLoopAndOverTheSeesaw) {
     const Outcome o = ride(playground, scriptFor(playground));
     EXPECT_GT(o.highest, 10) << "it went round the loop";
     EXPECT_TRUE(o.pastFinish) << "ended at x = " << o.end.x;
+    EXPECT_FALSE(o.crashed) << "crashed at " << o.end.x << ", " << o.end.y;
     EXPECT_TRUE(o.upright);
     EXPECT_GT(o.lowestAboveGround, 0.2f);
 }
