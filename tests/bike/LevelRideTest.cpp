@@ -157,7 +157,18 @@ TEST(TrackKitRide, TheBikeRidesRoundTheLoopAndOverTheSeesaw) {
     EXPECT_GT(o.lowestAboveGround, 0.2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(Level{"Level1"}, Level{"Level2"}, Level{"Level3"}, Level{"Level4"}, Level{"Level5"}, Level{"Level11"}, Level{"Level12"}, Level{"Level13"}, Level{"Level14"}, Level{"Level15"}),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
+                                                  Level{"Level1"},
+                                                  Level{"Level2"},
+                                                  Level{"Level3"},
+                                                  Level{"Level4"},
+                                                  Level{"Level5"},
+                                                  Level{"Level6"},
+                                                  Level{"Level11"},
+                                                  Level{"Level12"},
+                                                  Level{"Level13"},
+                                                  Level{"Level14"},
+                                                  Level{"Level15"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
