@@ -164,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level4"},
                                                   Level{"Level5"},
                                                   Level{"Level6"},
+                                                  Level{"Level8"},
                                                   Level{"Level11"},
                                                   Level{"Level12"},
                                                   Level{"Level13"},
