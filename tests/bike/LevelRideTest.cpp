@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level5"},
                                                   Level{"Level6"},
                                                   Level{"Level8"},
+                                                  Level{"Level9"},
                                                   Level{"Level11"},
                                                   Level{"Level12"},
                                                   Level{"Level13"},
