@@ -1,5 +1,5 @@
 // A level through the program itself, as a player starts it: headless, the throttle held, the
-// placeholder track ridden over its kicker and past its checkpoint to the finish; read back from
+// first level ridden over its hills and past its halfway checkpoint to the finish; read back from
 // the dump and the event log.
 #include <gtest/gtest.h>
 
@@ -16,19 +16,19 @@ int tiltline(const std::string& args) {
     return std::system(command.c_str());
 }
 
-TEST(LevelProgram, AThrottledRunOfLevelSevenFinishesAndIsPaid) {
+TEST(LevelProgram, AThrottledRunOfTheFirstLevelFinishesAndIsPaid) {
     const std::string dir = ::testing::TempDir() + "level-program";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    ASSERT_EQ(tiltline("prefs set levelNumber 7 --data-dir " + dir), 0);
+    ASSERT_EQ(tiltline("prefs set levelNumber 1 --data-dir " + dir), 0);
     const std::string dump = dir + "/dump.json";
-    ASSERT_EQ(tiltline("--headless --scene GamePlay --seconds 18 --data-dir " + dir + " --dump " + dump + " --input " +
+    ASSERT_EQ(tiltline("--headless --scene GamePlay --seconds 25 --data-dir " + dir + " --dump " + dump + " --input " +
                        TILTLINE_SOURCE_DIR + "/tests/level/scripts/ride_level.txt"),
               0);
     std::ifstream in(dump);
     const nlohmann::json state = nlohmann::json::parse(in);
-    EXPECT_EQ(state["level"], 7);
-    EXPECT_EQ(state["checkpoint"], nlohmann::json::parse("[110.0, 0.0, 0.0]")) << "the checkpoint after the jump";
+    EXPECT_EQ(state["level"], 1);
+    EXPECT_EQ(state["checkpoint"], nlohmann::json::parse("[250.0, 0.0, 0.0]")) << "the halfway checkpoint";
     const auto& panels = state["panels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "LevelCompletePanel"), panels.end()) << panels;
     EXPECT_EQ(state["settings"]["coin_collect"], 300);
