@@ -164,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level4"},
                                                   Level{"Level5"},
                                                   Level{"Level6"},
+                                                  Level{"Level7"},
                                                   Level{"Level8"},
                                                   Level{"Level9"},
                                                   Level{"Level11"},
