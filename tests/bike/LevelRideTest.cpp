@@ -167,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level7"},
                                                   Level{"Level8"},
                                                   Level{"Level9"},
+                                                  Level{"Level10"},
                                                   Level{"Level11"},
                                                   Level{"Level12"},
                                                   Level{"Level13"},
