@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,6 +24,7 @@ void loadLevel(benchmark::State& state, const std::string& level) {
         auto physics = std::make_unique<engine::PhysicsWorld>(*engine);
         engine::registerPhysicsTypes(engine->types);
         engine::render::registerTypes(engine->types);
+        engine::audio::registerTypes(engine->types);
         game::registerTypes(*engine);
         state.ResumeTiming();
         engine::content::loadSceneText(engine->world, scene, assets + "/scenes/LevelBench.json", assets);
@@ -38,5 +40,10 @@ void loadLevel(benchmark::State& state, const std::string& level) {
 
 BENCHMARK_CAPTURE(loadLevel, Level1, std::string("Level1"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadLevel, Level2, std::string("Level2"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level6, std::string("Level6"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level7, std::string("Level7"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level8, std::string("Level8"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level9, std::string("Level9"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level10, std::string("Level10"))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
