@@ -16,8 +16,6 @@
 // in one step leaves them closed instead of for the passes to close.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
@@ -132,14 +130,15 @@ glm::vec3 Impl::allowedOffset(const Joint& j, const glm::vec3& offset) { return 
 
 void Impl::carryHangingBodies(const std::vector<HandMove>& moves) {
     if (moves.empty() || joints.empty()) return;
-    std::unordered_set<const BodyRec*> placed;
-    for (const HandMove& m : moves) placed.insert(m.body);
+    for (auto& b : bodies) b->carried = false;
+    for (const HandMove& m : moves) m.body->carried = true;
     std::vector<HandMove> queue = moves;
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const HandMove m = queue[i];
         for (const auto& j : joints) {
-            if (j->connected != m.body || !projects(*j) || !placed.insert(j->own).second) continue;
+            if (j->connected != m.body || !projects(*j) || j->own->carried) continue;
             BodyRec& b = *j->own;
+            b.carried = true;
             const btTransform pose = m.by * b.rb->getWorldTransform();
             b.rb->setWorldTransform(pose);
             b.rb->setInterpolationWorldTransform(pose);
@@ -163,15 +162,15 @@ float Impl::jointGap(const JointRec& j) const {
 
 void Impl::projectJoints() {
     std::vector<JointRec*> list;
-    std::unordered_set<const BodyRec*> movable;
-    std::unordered_map<const BodyRec*, const JointRec*> movedBy;
+    for (auto& b : bodies) b->hangsBy = nullptr;
     for (auto& j : joints) {
         if (!projects(*j)) continue;
         list.push_back(j.get());
-        movable.insert(j->own);
-        movedBy.emplace(j->own, j.get());
+        if (!j->own->hangsBy) j->own->hangsBy = j.get();
     }
     if (list.empty()) return;
+    // Moved by the projection: a body that a projected joint sits on.
+    auto movable = [](const BodyRec* b) { return b && b->hangsBy; };
 
     // Held end first: the number of hops from a joint to a body that no projection moves.
     const int limit = static_cast<int>(list.size());
@@ -179,18 +178,14 @@ void Impl::projectJoints() {
     ordered.reserve(list.size());
     for (JointRec* j : list) {
         int rank = 0;
-        for (const JointRec* at = j; at->connected && rank < limit; ++rank) {
-            const auto it = movedBy.find(at->connected);
-            if (it == movedBy.end()) break;
-            at = it->second;
-        }
+        for (const JointRec* at = j; movable(at->connected) && rank < limit; ++rank) at = at->connected->hangsBy;
         ordered.emplace_back(rank, j);
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     auto sides = [&](const JointRec& j, bool shared) {
         return std::pair{sideOf(j.own, j.pivotOwn, true),
-                         sideOf(j.connected, j.pivotConnected, shared && j.connected && movable.count(j.connected))};
+                         sideOf(j.connected, j.pivotConnected, shared && movable(j.connected))};
     };
     // Positions: each joint open too far is closed, its two bodies sharing the move, and kept closed
     // while the others are closed in turn, until none moves; should some still be open past their
@@ -201,7 +196,7 @@ void Impl::projectJoints() {
         bool any = false;
         for (std::size_t i = 0; i < ordered.size(); ++i) {
             const JointRec& j = *ordered[i].second;
-            if (!shared && movedBy.at(j.own) != &j) continue;  // closes a loop: left to the shared passes
+            if (!shared && j.own->hangsBy != &j) continue;  // closes a loop: left to the shared passes
             const auto [own, held] = sides(j, shared);
             // Once closed, a joint is kept closed (to a tenth of its distance) while the others are.
             const float within = j.joint->projectionDistance() * (line[i].isZero() ? 1.0f : 0.1f);

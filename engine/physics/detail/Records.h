@@ -32,6 +32,7 @@ inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 
 struct Impl;
 struct BodyRec;
+struct JointRec;
 struct Cell;
 struct ColliderRec;
 
@@ -102,6 +103,10 @@ struct BodyRec {
     glm::vec3 force{0.0f}, accel{0.0f}, impulse{0.0f}, dv{0.0f};
     glm::vec3 torque{0.0f}, angAccel{0.0f}, angImpulse{0.0f}, dw{0.0f};
     std::size_t slot = 0;
+    // Worked out by the joint projection when it runs: the first projected joint that sits on
+    // this body (null: no projection moves it), and whether a hand move has carried it.
+    const JointRec* hangsBy = nullptr;
+    bool carried = false;
 };
 
 // Static colliders of one layer and kind in one region, as one Bullet object.
