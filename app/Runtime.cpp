@@ -51,6 +51,7 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
         engine.addSystem(*s);
     const std::string assets = assetsDir();
     render.setAssetRoot(assets);
+    render.setCacheDir(options.dataDir + "/cache");
     ui.setAssetRoot(assets);
     audio.follow([this]() -> const engine::Transform* {
         auto* camera = render.mainCamera();

@@ -77,7 +77,7 @@ float RenderSystem::resolutionScale() const {
 void RenderSystem::draw() {
     if (!drawing()) return;
     if (!renderer_) {
-        renderer_ = std::make_unique<SceneRenderer>(assetRoot_, engine_.log, engine_.profile);
+        renderer_ = std::make_unique<SceneRenderer>(assetRoot_, cacheDir_, engine_.log, engine_.profile);
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         rendererName_ = name ? name : "";
         automaticQuality_ = automaticQuality(rendererName_);

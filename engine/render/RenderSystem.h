@@ -21,6 +21,9 @@ public:
 
     // Textures are read from below this folder ("" = the working directory).
     void setAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+    // What is worked out once and kept between runs (the baked sky) goes in this folder ("" = nowhere).
+    // Takes effect when drawing next begins.
+    void setCacheDir(std::string dir) { cacheDir_ = std::move(dir); }
 
     // Draws into `surface` from now on; the GL context it belongs to must be current whenever the
     // frame runs. GL resources are made on the first draw.
@@ -52,7 +55,7 @@ private:
     DrawList collect() const;
 
     Engine& engine_;
-    std::string assetRoot_;
+    std::string assetRoot_, cacheDir_;
     Surface surface_;
     std::optional<Quality> chosenQuality_;
     Quality automaticQuality_ = Quality::Medium;

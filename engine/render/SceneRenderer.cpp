@@ -46,12 +46,14 @@ struct SceneRenderer::Lighting {
     SkyLook sky{};
 };
 
-SceneRenderer::SceneRenderer(const std::string& assetRoot, Log& log, FrameProfile& profile)
+SceneRenderer::SceneRenderer(const std::string& assetRoot, const std::string& cacheDir, Log& log,
+                             FrameProfile& profile)
     : profile_(profile),
       textures_(assetRoot, log),
       meshes_(log),
       shadow_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
-      particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment) {
+      particle_("particle", shaders::kParticleVertex, shaders::kParticleFragment),
+      cacheDir_(cacheDir) {
     glGenVertexArrays(1, &emptyVao_);
 }
 
@@ -268,7 +270,7 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface, const D
         }
         if (camera->clearToSky) {
             DrawSection timed(profile_, "sky");
-            if (!sky_) sky_ = std::make_unique<SkyBox>();
+            if (!sky_) sky_ = std::make_unique<SkyBox>(cacheDir_);
             sky_->draw(l.sky, l.viewProj, l.eye, emptyVao_);
             ++drawCalls_;
         }

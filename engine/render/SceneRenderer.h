@@ -58,7 +58,8 @@ struct DrawOptions {
 class SceneRenderer {
 public:
     // Times its passes into `profile` ("shadows", "opaque", "sky", "transparent", "particles").
-    SceneRenderer(const std::string& assetRoot, Log& log, FrameProfile& profile);
+    // The baked sky is kept in `cacheDir` between runs ("" = nowhere).
+    SceneRenderer(const std::string& assetRoot, const std::string& cacheDir, Log& log, FrameProfile& profile);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -96,6 +97,7 @@ private:
     // Lit program variants by [glossy][shadows], compiled when first drawn with.
     std::unique_ptr<GlProgram> lit_[2][2];
     GlProgram shadow_, particle_;
+    std::string cacheDir_;
     std::unique_ptr<SkyBox> sky_;  // made when a camera first shows the sky
     ShadowMap shadowMap_;
     StaticBatch staticBatch_;

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -12,9 +17,8 @@
 
 namespace engine::render {
 
-SkyBox::SkyBox()
-    : bakeProgram_("sky bake", shaders::kSkyVertex, shaders::kSkyBakeFragment),
-      drawProgram_("sky", shaders::kSkyVertex, shaders::kSkyFragment) {
+SkyBox::SkyBox(std::string cacheDir)
+    : cacheDir_(std::move(cacheDir)), drawProgram_("sky", shaders::kSkyVertex, shaders::kSkyFragment) {
     glGenTextures(1, &cube_);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
     for (int face = 0; face < 6; ++face)
@@ -32,20 +36,108 @@ SkyBox::~SkyBox() {
     glDeleteTextures(1, &cube_);
 }
 
+namespace {
+
+constexpr char kCacheMagic[] = "tiltline sky cube 1\n";
+
+std::uint64_t fnv1a(const std::string& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+// What the painted texels depend on: the look, the painting program and the GL renderer that ran it.
+std::string SkyBox::cacheKey(const SkyLook& look) const {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    std::string key(reinterpret_cast<const char*>(&look), sizeof look);
+    key += std::to_string(kFaceSize) + '\n' + (renderer ? renderer : "") + '\n' + (version ? version : "") + '\n';
+    key += shaders::kSkyVertex;
+    key += shaders::kSkyBakeFragment;
+    return key;
+}
+
+std::string SkyBox::cachePath(const std::string& key) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "sky-%016llx.cube", static_cast<unsigned long long>(fnv1a(key)));
+    return (std::filesystem::path(cacheDir_) / name).string();
+}
+
+// The file: the magic line, the key's length (8 bytes, little end first), the key, then the six
+// faces' RGBA texels in the order +x, -x, +y, -y, +z, -z. Anything else is not used.
+bool SkyBox::readCache(const std::string& key) {
+    std::ifstream in(cachePath(key), std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t magic = sizeof kCacheMagic - 1, head = magic + 8 + key.size();
+    if (bytes.size() != head + 6 * kFaceBytes || bytes.compare(0, magic, kCacheMagic) != 0) return false;
+    std::uint64_t length = 0;
+    for (int i = 0; i < 8; ++i) length |= std::uint64_t(static_cast<unsigned char>(bytes[magic + i])) << (8 * i);
+    if (length != key.size() || bytes.compare(magic + 8, key.size(), key) != 0) return false;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
+    for (int face = 0; face < 6; ++face)
+        glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), 0, 0, 0, kFaceSize, kFaceSize,
+                        GL_RGBA, GL_UNSIGNED_BYTE, bytes.data() + head + face * kFaceBytes);
+    return true;
+}
+
+// Written beside the final name and then renamed onto it, so a run cut short leaves no half file.
+void SkyBox::writeCache(const std::string& key, const std::vector<unsigned char>& texels) const {
+    std::error_code error;
+    std::filesystem::create_directories(cacheDir_, error);
+    const std::string path = cachePath(key), part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) return;  // an unwritable cache only costs the painting next time
+        out.write(kCacheMagic, sizeof kCacheMagic - 1);
+        for (int i = 0; i < 8; ++i) out.put(static_cast<char>((std::uint64_t{key.size()} >> (8 * i)) & 0xff));
+        out << key;
+        out.write(reinterpret_cast<const char*>(texels.data()), static_cast<std::streamsize>(texels.size()));
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(part, error);
+            return;
+        }
+    }
+    std::filesystem::rename(part, path, error);
+    if (error) std::filesystem::remove(part, error);
+}
+
 void SkyBox::bake(const SkyLook& look, GLuint emptyVao) {
+    if (cacheDir_.empty()) {
+        paint(look, emptyVao, nullptr);
+    } else {
+        const std::string key = cacheKey(look);
+        if (!readCache(key)) {
+            std::vector<unsigned char> texels(6 * kFaceBytes);
+            paint(look, emptyVao, &texels);
+            writeCache(key, texels);
+        }
+    }
+    baked_ = look;
+    hasBake_ = true;
+}
+
+// Paints the six faces; with `texels`, reads them back into it too.
+void SkyBox::paint(const SkyLook& look, GLuint emptyVao, std::vector<unsigned char>* texels) {
+
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
 
-    bakeProgram_.use();
-    glUniform3fv(bakeProgram_.uniform("uZenith"), 1, glm::value_ptr(toLinear(look.zenith)));
-    glUniform3fv(bakeProgram_.uniform("uHorizon"), 1, glm::value_ptr(toLinear(look.horizon)));
-    glUniform3fv(bakeProgram_.uniform("uGround"), 1, glm::value_ptr(toLinear(look.ground)));
-    glUniform3fv(bakeProgram_.uniform("uSunDir"), 1, glm::value_ptr(look.sunDirection));
-    glUniform3fv(bakeProgram_.uniform("uSunColor"), 1, glm::value_ptr(toLinear(look.sunColor)));
-    glUniform1f(bakeProgram_.uniform("uGlow"), look.glow);
-    glUniform1f(bakeProgram_.uniform("uClouds"), look.clouds);
+    if (!bakeProgram_)
+        bakeProgram_ = std::make_unique<GlProgram>("sky bake", shaders::kSkyVertex, shaders::kSkyBakeFragment);
+    bakeProgram_->use();
+    glUniform3fv(bakeProgram_->uniform("uZenith"), 1, glm::value_ptr(toLinear(look.zenith)));
+    glUniform3fv(bakeProgram_->uniform("uHorizon"), 1, glm::value_ptr(toLinear(look.horizon)));
+    glUniform3fv(bakeProgram_->uniform("uGround"), 1, glm::value_ptr(toLinear(look.ground)));
+    glUniform3fv(bakeProgram_->uniform("uSunDir"), 1, glm::value_ptr(look.sunDirection));
+    glUniform3fv(bakeProgram_->uniform("uSunColor"), 1, glm::value_ptr(toLinear(look.sunColor)));
+    glUniform1f(bakeProgram_->uniform("uGlow"), look.glow);
+    glUniform1f(bakeProgram_->uniform("uClouds"), look.clouds);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, kFaceSize, kFaceSize);
     glDisable(GL_DEPTH_TEST);
@@ -53,15 +145,16 @@ void SkyBox::bake(const SkyLook& look, GLuint emptyVao) {
     for (int face = 0; face < 6; ++face) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face),
                                cube_, 0);
-        glUniform1i(bakeProgram_.uniform("uFace"), face);
+        glUniform1i(bakeProgram_->uniform("uFace"), face);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (texels)
+            glReadPixels(0, 0, kFaceSize, kFaceSize, GL_RGBA, GL_UNSIGNED_BYTE, texels->data() + face * kFaceBytes);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_DEPTH_TEST);
-    baked_ = look;
-    hasBake_ = true;
 }
+
 
 void SkyBox::draw(const SkyLook& look, const glm::mat4& viewProj, const glm::vec3& eye, GLuint emptyVao) {
     if (!hasBake_ || std::memcmp(&look, &baked_, sizeof look) != 0) bake(look, emptyVao);

@@ -3,7 +3,12 @@
 // only when the look changes), then drawn behind everything with one texture read a pixel; the
 // sharp parts are added at full screen detail: the sun or moon disc on a small square round it,
 // the stars (a night sky's) per pixel. Needs a current GL context.
+//
+// With a cache folder, a painted cube map is kept there, one file a look and GL renderer, and read
+// back instead of painted again on the next run (a file that does not match is painted over).
 #include <memory>
+#include <string>
+#include <vector>
 #include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -15,7 +20,8 @@ namespace engine::render {
 
 class SkyBox {
 public:
-    SkyBox();
+    // `cacheDir` "" keeps nothing between runs.
+    explicit SkyBox(std::string cacheDir = "");
     ~SkyBox();
     SkyBox(const SkyBox&) = delete;
     SkyBox& operator=(const SkyBox&) = delete;
@@ -25,11 +31,19 @@ public:
 
 private:
     void bake(const SkyLook& look, GLuint emptyVao);
+    void paint(const SkyLook& look, GLuint emptyVao, std::vector<unsigned char>* texels);
+    // The cache file of `look` and what its header must hold.
+    std::string cachePath(const std::string& key) const;
+    std::string cacheKey(const SkyLook& look) const;
+    bool readCache(const std::string& key);
+    void writeCache(const std::string& key, const std::vector<unsigned char>& texels) const;
     void drawSun(const SkyLook& look, const glm::mat4& viewProj, const glm::vec3& eye);
 
     static constexpr int kFaceSize = 256;  // texels a side of each face
-    GlProgram bakeProgram_, drawProgram_;
-    std::unique_ptr<GlProgram> starsProgram_, sunProgram_;  // made when first needed
+    static constexpr std::size_t kFaceBytes = std::size_t{kFaceSize} * kFaceSize * 4;
+    std::string cacheDir_;
+    GlProgram drawProgram_;
+    std::unique_ptr<GlProgram> bakeProgram_, starsProgram_, sunProgram_;  // made when first needed
     GLuint cube_ = 0, framebuffer_ = 0;
     SkyLook baked_{};
     bool hasBake_ = false;

@@ -3,7 +3,11 @@
 // static batches that follow their objects.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -255,6 +259,58 @@ TEST_F(Drawing, ASceneDrawnAtALowerResolutionFillsTheWholePicture) {
     frame();
     EXPECT_FLOAT_EQ(render.resolutionScale(), 1.0f) << "medium's own";
     EXPECT_TRUE(reddish(at(104, kHeight / 2)));
+}
+
+// The painted sky is kept in the cache folder and read back when drawing begins again instead of
+// painted anew: the same picture; what the file holds is what is drawn; a file for another look or
+// cut short is painted over and written whole again.
+TEST_F(Drawing, ThePaintedSkyIsKeptInTheCacheFolder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tiltline-sky-cache-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    main->transform().setEulerAngles({-30, 0, 0});  // looking up at the sky
+    auto begin = [&] {
+        render.releaseGl();
+        render.setCacheDir(dir.string());
+        render.setSurface({kWidth, kHeight, target_->framebuffer()});
+        frame();
+    };
+    begin();
+    const std::vector<unsigned char> painted = pixels_;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u) << "one file for the one look, nothing half written beside it";
+    const fs::path file = files[0];
+    const auto size = fs::file_size(file);
+
+    begin();
+    EXPECT_EQ(pixels_, painted) << "read back: the same picture";
+
+    constexpr std::size_t kTexels = 6 * 256 * 256;
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size - kTexels * 4));
+        std::string red;
+        for (std::size_t i = 0; i < kTexels; ++i) red += std::string("\xff\0\0\xff", 4);
+        f.write(red.data(), static_cast<std::streamsize>(red.size()));
+    }
+    begin();
+    EXPECT_TRUE(reddish(at(kWidth / 2, 5))) << "the file's texels are what is drawn";
+
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string magic = "tiltline sky cube 1\n";
+        f.seekp(static_cast<std::streamoff>(magic.size() + 8));  // the key's first byte: the look's
+        f.put('\x7f');
+    }
+    begin();
+    EXPECT_EQ(pixels_, painted) << "a file made for another look is painted over";
+
+    fs::resize_file(file, size / 2);
+    begin();
+    EXPECT_EQ(pixels_, painted) << "a file cut short is painted over";
+    EXPECT_EQ(fs::file_size(file), size);
+    fs::remove_all(dir);
 }
 
 }  // namespace
