@@ -57,13 +57,19 @@ void Transform::setRotation(const glm::quat& q) {
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(fromEuler(d)); }
 
 void Transform::setPose(const glm::vec3& p, const glm::quat& q) {
-    if (parent_) {
-        localPosition_ = glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1.0f));
-        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
-    } else {
-        localPosition_ = p;
-        localRotation_ = glm::normalize(q);
-    }
+    if (parent_) return setPose(p, q, ParentFrame::of(*parent_));
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    touched();
+}
+
+Transform::ParentFrame Transform::ParentFrame::of(const Transform& parent) {
+    return {glm::inverse(parent.worldMatrix()), glm::inverse(parent.rotation())};
+}
+
+void Transform::setPose(const glm::vec3& p, const glm::quat& q, const ParentFrame& parentFrame) {
+    localPosition_ = glm::vec3(parentFrame.inverseWorld * glm::vec4(p, 1.0f));
+    localRotation_ = glm::normalize(parentFrame.inverseRotation * q);
     touched();
 }
 

@@ -40,6 +40,14 @@ public:
     void setEulerAngles(const glm::vec3& degrees);
     // Sets position and rotation at once (one change for whoever follows the pose).
     void setPose(const glm::vec3& p, const glm::quat& q);
+    // What setPose needs of the parent, to be worked out once for many of its children while the
+    // parent and its ancestors stay where they are; setPose with it gives the same pose bit for bit.
+    struct ParentFrame {
+        glm::mat4 inverseWorld;
+        glm::quat inverseRotation;
+        static ParentFrame of(const Transform& parent);
+    };
+    void setPose(const glm::vec3& p, const glm::quat& q, const ParentFrame& parentFrame);  // has a parent
 
     glm::mat4 localMatrix() const;
     glm::mat4 worldMatrix() const;

@@ -14,11 +14,11 @@ namespace engine::physics_detail {
 
 namespace {
 
-void show(BodyRec& b, const glm::vec3& position, const glm::quat& rotation) {
+void show(BodyRec& b, const glm::vec3& position, const glm::quat& rotation, PoseWriter& writer) {
     Transform& t = b.body->transform();
     b.simulatedLocalPosition = t.localPosition();
     b.simulatedLocalRotation = t.localRotation();
-    t.setPose(position, rotation);
+    writer.set(t, position, rotation);
     b.shownLocalVersion = t.localVersion();
     b.shown = true;
 }
@@ -32,6 +32,14 @@ void restore(BodyRec& b) {
 }
 
 }  // namespace
+
+void PoseWriter::set(Transform& t, const glm::vec3& p, const glm::quat& q) {
+    const Transform* parent = t.parent();
+    if (!parent) return t.setPose(p, q);
+    auto it = std::find_if(frames_.begin(), frames_.end(), [&](const auto& f) { return f.first == parent; });
+    if (it == frames_.end()) it = frames_.insert(frames_.end(), {parent, Transform::ParentFrame::of(*parent)});
+    t.setPose(p, q, it->second);
+}
 
 std::vector<BodyRec*> Impl::bodiesByDepth() {
     std::vector<std::pair<int, BodyRec*>> byDepth;
@@ -69,17 +77,18 @@ void Impl::showDrawnPoses(float fraction) {
     showSimulatedPoses();
     drawnFraction = fraction;
     const std::vector<char> moved = movedBodies();
+    PoseWriter writer;
     for (BodyRec* b : bodiesByDepth()) {
         if (moved[b->slot] || !b->inWorld) continue;
         if (b->body->interpolate()) {
             show(*b, glm::mix(b->previous.position, b->last.position, fraction),
-                 glm::slerp(b->previous.rotation, b->last.rotation, fraction));
+                 glm::slerp(b->previous.rotation, b->last.rotation, fraction), writer);
             drawnShown = true;
         } else if (b->body->transform().worldVersion() != b->seenVersion) {
             // Below a drawn body: held where it is simulated.
             const btTransform& now = b->rb->getWorldTransform();
             const glm::quat q = glm::normalize(toGlm(now.getRotation()));
-            show(*b, toGlm(now.getOrigin()) - q * b->com, q);
+            show(*b, toGlm(now.getOrigin()) - q * b->com, q, writer);
         }
     }
     takeAsOwnWrites(moved);

@@ -77,12 +77,13 @@ void Impl::afterStep(BodyRec& b, const btTransform& before) {
 }
 
 void Impl::writeBack() {
+    PoseWriter writer;
     for (BodyRec* b : bodiesByDepth()) {
         if (!b->inWorld) continue;
         const btTransform& t = b->rb->getWorldTransform();
         const glm::quat q = glm::normalize(toGlm(t.getRotation()));
         const glm::vec3 p = toGlm(t.getOrigin()) - q * b->com;
-        if (!b->kinematicApplied) b->body->transform().setPose(p, q);
+        if (!b->kinematicApplied) writer.set(b->body->transform(), p, q);
         b->previous = b->last;
         b->last = {p, q};
     }

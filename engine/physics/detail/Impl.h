@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/Records.h"
 
@@ -37,6 +38,16 @@ struct Touch {
     std::shared_ptr<GameObject> objectA, objectB;
     bool trigger = false;
     std::vector<ContactPoint> points;  // as seen from a (normal from b toward a)
+};
+
+// Sets the poses of bodies gone through parents first (bodiesByDepth), working out each parent's
+// frame once: every parent's own pose is final before the first of its children is set.
+class PoseWriter {
+public:
+    void set(Transform& t, const glm::vec3& p, const glm::quat& q);
+
+private:
+    std::vector<std::pair<const Transform*, Transform::ParentFrame>> frames_;
 };
 
 struct Impl {
