@@ -1,10 +1,12 @@
 // How fast the renderer draws a busy scene offscreen at 1280×720: 2,000 lit boxes casting shadows
 // (moving ones, drawn instanced, or static ones merged into a level batch) and 500 particles, plus
-// how long a cold start takes to its first drawn frame. Run with `taskset -c 0,1` for two cores.
+// how long a cold start takes to its first drawn frame, and that first frame with the sky painted
+// or read from the cache folder. Run with `taskset -c 0,1` for two cores.
 // Counters: fps (frames a second), rss_MB (peak resident memory of the process).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <epoxy/gl.h>
 #include <fstream>
 #include <memory>
@@ -81,10 +83,11 @@ void buildYard(Engine& engine, bool staticBoxes) {
 }
 
 struct Stage {
-    Stage(bool staticBoxes, int warmUpFrames) : target(1280, 720, 0) {
+    Stage(bool staticBoxes, int warmUpFrames, const std::string& cacheDir = "") : target(1280, 720, 0) {
         registerTypes(engine.types);
         engine.addSystem(render);
         buildYard(engine, staticBoxes);
+        render.setCacheDir(cacheDir);
         render.setSurface({1280, 720, target.framebuffer()});
         for (int i = 0; i < warmUpFrames; ++i) engine.frame(1.0f / 60);
     }
@@ -122,10 +125,30 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     }
 }
 
+// The first frame of a started renderer, with the sky painted (argument 0: no cache folder) or read
+// back from the cache folder a run before filled (1).
+void BM_FirstFrameSky(benchmark::State& state) {
+    const std::string cache =
+        state.range(0) ? (std::filesystem::temp_directory_path() / "tiltline-bench-sky-cache").string() : "";
+    if (!cache.empty()) Stage(false, 1, cache);  // fills the cache
+    double skyMs = 0;
+    for (auto _ : state) {
+        Stage stage(false, 0, cache);
+        stage.engine.profile.enabled = stage.engine.profile.waitForDrawing = true;
+        const auto started = std::chrono::steady_clock::now();
+        stage.frame();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        skyMs += stage.engine.profile.milliseconds("sky");
+    }
+    state.counters["sky_ms"] = skyMs / static_cast<double>(state.iterations());
+    if (!cache.empty()) std::filesystem::remove_all(cache);
+}
+
 // The argument: 1 with the sun's shadows, 0 without.
 BENCHMARK(BM_MovingBoxes)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK(BM_StaticBoxes)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstFrameSky)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 }  // namespace
 
