@@ -53,6 +53,7 @@ void ride(benchmark::State& state, Fn&& measured) {
     for (auto _ : state) {
         if (track->engine.time.time > 12) {
             state.PauseTiming();
+            track.reset();  // engines nest: the old one goes before the next one starts
             track = std::make_unique<Track>();
             state.ResumeTiming();
         }
