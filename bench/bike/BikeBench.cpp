@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "game/bike/Motorcycle_Controller.h"
@@ -23,6 +24,7 @@ constexpr float kFrame = 1.0f / 60;
 // The test track, two seconds into a full-throttle run.
 struct Track {
     engine::Engine engine;
+    engine::SettingsStore store{engine.log};
     engine::PhysicsWorld physics{engine};
     engine::input::Input input;
     engine::ui::UiSystem ui{engine, input};
@@ -30,6 +32,8 @@ struct Track {
 
     Track() {
         engine.log.openFile("/dev/null");
+        store.openInMemory();  // the rider's body reads the settings as the level starts
+        engine.addSystem(store);
         engine.addSystem(input);
         engine.addSystem(ui);
         engine::registerPhysicsTypes(engine.types);
