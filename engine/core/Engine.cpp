@@ -17,7 +17,17 @@ Engine::Engine() : previous_(currentEngine) { currentEngine = this; }
 Engine::~Engine() {
     world.clear();
     log.flush();
-    currentEngine = previous_;
+    // Engines nest, but one may end before a later one (a test or a benchmark replacing its
+    // world): it leaves the chain wherever it stands, so current() never names an ended engine.
+    if (currentEngine == this) {
+        currentEngine = previous_;
+        return;
+    }
+    for (Engine* e = currentEngine; e; e = e->previous_)
+        if (e->previous_ == this) {
+            e->previous_ = previous_;
+            break;
+        }
 }
 
 Engine& Engine::current() {

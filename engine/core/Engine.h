@@ -50,7 +50,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the running code belongs to (the most recently constructed one that lives).
+    // The engine the running code belongs to (the most recently constructed one that lives, in
+    // whatever order the others end).
     static Engine& current();
 
     Time time;

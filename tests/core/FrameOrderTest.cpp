@@ -2,6 +2,10 @@
 // the calls.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 #include "tests/core/Probe.h"
 
 using namespace engine;
@@ -150,6 +154,31 @@ TEST_F(FrameOrder, AnErrorInAHookIsLoggedAndTheFrameGoesOn) {
     addProbe(engine.world.create("Good"), "good");
     engine.frame(0.01f);
     EXPECT_NE(std::find(calls().begin(), calls().end(), "good.lateUpdate"), calls().end());
+}
+
+// The running engine is the latest one alive, whatever order the engines end in (an engine that
+// ended before a later one once left current() naming it after the later one ended).
+TEST(Engines, TheCurrentEngineIsTheLatestAliveWhateverOrderTheyEndIn) {
+    Engine* outer = nullptr;  // one that a test harness may hold
+    try {
+        outer = &Engine::current();
+    } catch (const std::logic_error&) {
+    }
+    const std::vector<std::vector<int>> endings = {{2, 1, 0}, {0, 1, 2}, {1, 0, 2}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}};
+    for (const auto& ending : endings) {
+        std::vector<std::unique_ptr<Engine>> engines;
+        for (int i = 0; i < 3; ++i) engines.push_back(std::make_unique<Engine>());
+        for (int gone : ending) {
+            engines[static_cast<std::size_t>(gone)].reset();
+            Engine* latest = outer;
+            for (const auto& e : engines)
+                if (e) latest = e.get();
+            const std::string when = "ending " + std::to_string(ending[0]) + std::to_string(ending[1]) +
+                                     std::to_string(ending[2]) + ", after " + std::to_string(gone);
+            if (latest) EXPECT_EQ(&Engine::current(), latest) << when;
+            else EXPECT_THROW(Engine::current(), std::logic_error) << when;
+        }
+    }
 }
 
 }  // namespace
