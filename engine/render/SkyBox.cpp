@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -68,10 +69,13 @@ std::string SkyBox::cachePath(const std::string& key) const {
 // The file: the magic line, the key's length (8 bytes, little end first), the key, then the six
 // faces' RGBA texels in the order +x, -x, +y, -y, +z, -z. Anything else is not used.
 bool SkyBox::readCache(const std::string& key) {
-    std::ifstream in(cachePath(key), std::ios::binary);
+    const std::string path = cachePath(key);
+    const std::size_t magic = sizeof kCacheMagic - 1, head = magic + 8 + key.size();
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) != head + 6 * kFaceBytes || error) return false;  // read nothing else
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t magic = sizeof kCacheMagic - 1, head = magic + 8 + key.size();
     if (bytes.size() != head + 6 * kFaceBytes || bytes.compare(0, magic, kCacheMagic) != 0) return false;
     std::uint64_t length = 0;
     for (int i = 0; i < 8; ++i) length |= std::uint64_t(static_cast<unsigned char>(bytes[magic + i])) << (8 * i);
@@ -87,7 +91,8 @@ bool SkyBox::readCache(const std::string& key) {
 void SkyBox::writeCache(const std::string& key, const std::vector<unsigned char>& texels) const {
     std::error_code error;
     std::filesystem::create_directories(cacheDir_, error);
-    const std::string path = cachePath(key), part = path + ".part";
+    // Named for this process: two games painting the same sky at once each write their own.
+    const std::string path = cachePath(key), part = path + "." + std::to_string(::getpid()) + ".part";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         if (!out) return;  // an unwritable cache only costs the painting next time
