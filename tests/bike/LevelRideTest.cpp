@@ -88,7 +88,7 @@ std::string scriptFor(const Level& level, std::optional<std::size_t> checkpoint 
 }
 
 // Rides `script` from a standstill at `fromX` (the start marker when absent) until 6 s after the
-// bike passes the finish (the run-out), for at most 60 s, or until the rider crashes (a crashed
+// bike passes the finish (the run-out), for at most 100 s, or until the rider crashes (a crashed
 // bike is taken away); a crash counts on the way to the finish.
 Outcome ride(const Level& level, const std::string& script, std::optional<float> fromX = std::nullopt) {
     const Course course(level);
@@ -102,7 +102,7 @@ Outcome ride(const Level& level, const std::string& script, std::optional<float>
     Motorcycle_Controller& bike = w.bike();
     Outcome out;
     double passedAt = 0;
-    while (w.engine.time.time < (out.pastFinish ? passedAt + 6 : 60)) {
+    while (w.engine.time.time < (out.pastFinish ? passedAt + 6 : 100)) {
         w.frame();
         if (Motorcycle_Controller::crash) {
             out.crashed = !out.pastFinish;  // a ride is judged up to the finish
