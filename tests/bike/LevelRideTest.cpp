@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level12"},
                                                   Level{"Level13"},
                                                   Level{"Level14"},
-                                                  Level{"Level15"}),
+                                                  Level{"Level15"},
+                                                  Level{"Level16"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
