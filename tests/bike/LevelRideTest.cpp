@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level13"},
                                                   Level{"Level14"},
                                                   Level{"Level15"},
-                                                  Level{"Level16"}),
+                                                  Level{"Level16"},
+                                                  Level{"Level17"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
