@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level14"},
                                                   Level{"Level15"},
                                                   Level{"Level16"},
-                                                  Level{"Level17"}),
+                                                  Level{"Level17"},
+                                                  Level{"Level18"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
