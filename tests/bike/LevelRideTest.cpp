@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level15"},
                                                   Level{"Level16"},
                                                   Level{"Level17"},
-                                                  Level{"Level18"}),
+                                                  Level{"Level18"},
+                                                  Level{"Level19"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
