@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(
                                                   Level{"Level16"},
                                                   Level{"Level17"},
                                                   Level{"Level18"},
-                                                  Level{"Level19"}),
+                                                  Level{"Level19"},
+                                                  Level{"Level20"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
