@@ -45,5 +45,10 @@ BENCHMARK_CAPTURE(loadLevel, Level7, std::string("Level7"))->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(loadLevel, Level8, std::string("Level8"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadLevel, Level9, std::string("Level9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadLevel, Level10, std::string("Level10"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level16, std::string("Level16"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level17, std::string("Level17"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level18, std::string("Level18"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level19, std::string("Level19"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadLevel, Level20, std::string("Level20"))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
