@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 #include "game/bike/TiltRules.h"
 #include "game/bike/WheelieBands.h"
@@ -165,7 +166,7 @@ protected:
         const auto lines = logLines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), text));
     }
-    std::string logPath = ::testing::TempDir() + "bike-control-" +
+    std::string logPath = ::testing::TempDir() + "bike-control-" + std::to_string(::getpid()) + "-" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -16,7 +17,7 @@ int tiltline(const std::string& args) {
 }
 
 TEST(TestTrackProgram, FiveSecondsOfScriptedThrottleShowInTheDump) {
-    const std::string dir = ::testing::TempDir() + "bike-program";
+    const std::string dir = ::testing::TempDir() + "bike-program-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     const std::string dump = dir + "/dump.json";
     ASSERT_EQ(tiltline("--headless --scene TestTrack --seconds 5.5 --data-dir " + dir + " --dump " + dump +
