@@ -22,6 +22,7 @@ void Component::refreshLive() {
     const bool live = enabled_ && owner_ && owner_->inWorld() && owner_->activeInHierarchy();
     if (live == live_) return;
     live_ = live;
+    if (owner_) owner_->liveComponentChanged(live);
     if (isBehaviour() && owner_) {
         owner_->liveBehaviours_ += live ? 1 : -1;
         if (live && !static_cast<Behaviour*>(this)->started()) owner_->world()->startPending();

@@ -45,6 +45,13 @@ Component* GameObject::findComponent(const std::string& typeName) const {
     return nullptr;
 }
 
+void GameObject::liveComponentChanged(bool live) {
+    liveComponents_ += live ? 1 : -1;
+    // An object that gains its first live component or loses its last one joins or leaves the
+    // world's list of objects taking part.
+    if (world_ && liveComponents_ == (live ? 1 : 0)) world_->liveObjectsChanged();
+}
+
 void GameObject::refreshLiveBelow() {
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->refreshLive();
     for (Transform* child : transform_.children()) child->gameObject().refreshLiveBelow();

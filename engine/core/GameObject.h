@@ -95,6 +95,7 @@ private:
     friend class Component;
     void refreshLiveBelow();
     void removeComponent(Component* c);
+    void liveComponentChanged(bool live);
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -103,6 +104,7 @@ private:
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     int liveBehaviours_ = 0;  // how many of the components are behaviours taking part now
+    int liveComponents_ = 0;  // how many of the components take part now, behaviours or not
     World* world_ = nullptr;
     bool template_ = false;
     bool destroyed_ = false;

@@ -189,7 +189,10 @@ void World::releaseArrivals() {
 }
 
 void World::admitArrivals() {
-    if (!arriving_.empty()) startPending_ = true;
+    if (!arriving_.empty()) {
+        startPending_ = true;
+        liveObjectsChanged();
+    }
     for (auto& o : arriving_) objects_.push_back(std::move(o));
     arriving_.clear();
 }
@@ -235,14 +238,26 @@ void World::wakeAndStart() {
     }
 }
 
+const std::vector<GameObject*>& World::liveObjects() {
+    if (liveStale_) {
+        liveStale_ = false;
+        liveObjects_.clear();
+        liveIndex_.clear();
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            if (objects_[i]->liveComponents_) {
+                liveObjects_.push_back(objects_[i].get());
+                liveIndex_.push_back(i);
+            }
+    }
+    return liveObjects_;
+}
+
 void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
     Walking walk(*this);
-    const std::size_t count = objects_.size();
     // No object is freed mid-walk (destruction waits for the frame's end, new objects for the next
-    // frame), so a plain pointer does; objects with no behaviour taking part are passed over at once.
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->liveBehaviours_) continue;
+    // frame), so a plain pointer does.
+    auto visit = [&](GameObject* o) {
+        if (!o->liveBehaviours_) return;
         const std::size_t n = o->components_.size();
         for (std::size_t k = 0; k < n && k < o->components_.size(); ++k) {
             if (!o->components_[k]->isLive() || !o->components_[k]->isBehaviour()) continue;
@@ -250,7 +265,23 @@ void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
             auto& b = static_cast<Behaviour&>(*c);
             if (b.started_) fn(b);
         }
+    };
+    // The objects taking part as the walk begins; once a hook changes which objects take part (an
+    // object switched on), the rest of the walk goes over every object after the current one, so
+    // it visits just what a walk over all of them would.
+    liveObjects();
+    const std::size_t changes = liveChanges_;
+    const std::size_t count = objects_.size();
+    std::size_t rest = count;
+    for (std::size_t j = 0; j < liveObjects_.size(); ++j) {
+        const std::size_t at = liveIndex_[j];
+        visit(liveObjects_[j]);
+        if (liveChanges_ != changes) {
+            rest = at + 1;
+            break;
+        }
     }
+    for (std::size_t i = rest; i < count; ++i) visit(objects_[i].get());
 }
 
 void World::objectSwitchedOff(GameObject& object) {
@@ -276,6 +307,7 @@ void World::destroyNow(GameObject& object) {
         }
     }
     object.transform().setParent(nullptr, false);
+    liveObjectsChanged();
     std::vector<std::shared_ptr<GameObject>> held;  // freed together, once no list refers to them
     for (auto* list : {&objects_, &arriving_, &templates_})
         std::erase_if(*list, [&](const std::shared_ptr<GameObject>& o) {

@@ -58,6 +58,11 @@ public:
     // Objects in creation order (those created this frame come after the next frame start).
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
     const std::vector<std::shared_ptr<GameObject>>& templates() const { return templates_; }
+    // The objects of objects() that have at least one live component, in the same order: what the
+    // frame's walks need, without passing over the switched-off rest. Kept up to date as objects
+    // join the walk list, go live or dead (activation, enabling, adding, removing) and are destroyed;
+    // a reference is good until the next such change.
+    const std::vector<GameObject*>& liveObjects();
 
     Scheduler& scheduler() { return scheduler_; }
 
@@ -87,11 +92,19 @@ private:
     void destroyNow(GameObject& object);
     struct Walking;  // marks a walk over the object list
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    void liveObjectsChanged() {
+        liveStale_ = true;
+        ++liveChanges_;
+    }
 
     Engine& engine_;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::shared_ptr<GameObject>> arriving_;
     std::vector<std::shared_ptr<GameObject>> templates_;
+    std::vector<GameObject*> liveObjects_;  // rebuilt from objects_ when stale
+    std::vector<std::size_t> liveIndex_;    // each one's place in objects_
+    bool liveStale_ = true;
+    std::size_t liveChanges_ = 0;  // counts changes, so a walk sees one made while it runs
     struct PendingDestroy {
         std::weak_ptr<GameObject> object;
         std::weak_ptr<Component> component;

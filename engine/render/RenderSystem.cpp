@@ -26,7 +26,7 @@ void RenderSystem::releaseGl() {
 
 DrawList RenderSystem::collect() const {
     DrawList list;
-    for (const auto& object : engine_.world.objects()) {
+    for (GameObject* object : engine_.world.liveObjects()) {
         if (!object->activeInHierarchy() || object->destroyPending()) continue;
         for (const auto& c : object->components()) {
             if (!c->isLive()) continue;
@@ -46,7 +46,7 @@ DrawList RenderSystem::collect() const {
 
 Camera* RenderSystem::mainCamera() const {
     Camera* best = nullptr;
-    for (const auto& object : engine_.world.objects()) {
+    for (GameObject* object : engine_.world.liveObjects()) {
         if (!object->activeInHierarchy() || object->destroyPending()) continue;
         for (Camera* c : object->getComponents<Camera>())
             if (c->isLive() && (!best || c->depth >= best->depth)) best = c;
@@ -58,7 +58,7 @@ void RenderSystem::afterLateUpdate() {
     const float dt = engine_.time.deltaTime;
     // Copied first: an animation may switch objects on or off, which must not upset the walk.
     std::vector<std::weak_ptr<Component>> moving;
-    for (const auto& object : engine_.world.objects())
+    for (GameObject* object : engine_.world.liveObjects())
         for (const auto& c : object->components())
             if (c->isLive() && (componentAs<ParticleEmitter>(c.get()) || componentAs<AnimationPlayer>(c.get())))
                 moving.push_back(c);

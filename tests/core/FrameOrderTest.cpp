@@ -2,7 +2,11 @@
 // the calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -178,6 +182,107 @@ TEST(Engines, TheCurrentEngineIsTheLatestAliveWhateverOrderTheyEndIn) {
             if (latest) EXPECT_EQ(&Engine::current(), latest) << when;
             else EXPECT_THROW(Engine::current(), std::logic_error) << when;
         }
+    }
+}
+
+// Runs its action once, in the update of the frame it is armed for: a script changing the world in
+// the middle of the walk.
+class Meddler : public Behaviour {
+    TILT_COMPONENT(Meddler)
+public:
+    std::function<void()> action;
+    void update() override {
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+// The objects the world keeps as taking part must be exactly those of the walk list with a live
+// component, in the walk list's order, whatever came to life or went away.
+void expectLiveObjectsMatchTheWalkList(World& world, const std::string& when) {
+    std::vector<GameObject*> expected;
+    for (const auto& o : world.objects())
+        if (std::any_of(o->components().begin(), o->components().end(), [](const auto& c) { return c->isLive(); }))
+            expected.push_back(o.get());
+    EXPECT_EQ(world.liveObjects(), expected) << when;
+}
+
+TEST(LiveWalk, WhatTheUpdateWalkVisitsFollowsEveryChangeInOrder) {
+    // Objects in creation order: A, M (the meddler), B with its child Bc, C, D, and E with no
+    // component. `before` runs between the first and the second frame, `during` in M's update of
+    // the second; the updates of the second and the third frame are compared.
+    struct Objects { GameObject *a, *b, *bc, *c, *d, *e; Probe *pc, *pd; };
+    struct Case {
+        const char* name;
+        std::function<void(World&, Objects&)> before, during;
+        std::vector<std::string> second, third;
+    };
+    const std::vector<std::string> all = {"a", "b", "bc", "c", "d"};
+    const std::vector<Case> cases = {
+        {"nothing changes", nullptr, nullptr, all, all},
+        {"a later object switched back on updates in the same walk",
+         [](World&, Objects& o) { o.c->setActive(false); }, [](World&, Objects& o) { o.c->setActive(true); }, all, all},
+        {"an earlier object switched back on waits for the next walk",
+         [](World&, Objects& o) { o.a->setActive(false); }, [](World&, Objects& o) { o.a->setActive(true); },
+         {"b", "bc", "c", "d"}, all},
+        {"a later parent switched off takes its child with it", nullptr,
+         [](World&, Objects& o) { o.b->setActive(false); }, {"a", "c", "d"}, {"a", "c", "d"}},
+        {"a child switched on under a parent switched on",
+         [](World&, Objects& o) { o.b->setActive(false); o.bc->setActive(false); },
+         [](World&, Objects& o) { o.bc->setActive(true); o.b->setActive(true); }, all, all},
+        {"behaviours disabled and enabled in the walk",
+         [](World&, Objects& o) { o.pd->setEnabled(false); },
+         [](World&, Objects& o) { o.pc->setEnabled(false); o.pd->setEnabled(true); }, {"a", "b", "bc", "d"},
+         {"a", "b", "bc", "d"}},
+        {"a behaviour added in the walk starts at the next frame", nullptr,
+         [](World&, Objects& o) { addProbe(*o.e, "e"); }, all, {"a", "b", "bc", "c", "d", "e"}},
+        {"the last live behaviour removed from an object", nullptr,
+         [](World& w, Objects& o) { w.destroy(*o.pc); }, all, {"a", "b", "bc", "d"}},
+        {"destroyed at once between frames", [](World& w, Objects& o) { w.destroyImmediate(*o.b); }, nullptr,
+         {"a", "c", "d"}, {"a", "c", "d"}},
+        {"destroyed in the walk goes at the frame's end", nullptr, [](World& w, Objects& o) { w.destroy(*o.b); },
+         all, {"a", "c", "d"}},
+        {"switched off and on again in the same walk", nullptr,
+         [](World&, Objects& o) { o.d->setActive(false); o.d->setActive(true); }, all, all},
+    };
+    for (const Case& k : cases) {
+        Engine engine;
+        registerProbe(engine);
+        engine.time.fixedDeltaTime = 1;  // no fixed step in these frames
+        World& w = engine.world;
+        Objects o{};
+        o.a = &w.create("A");
+        addProbe(*o.a, "a");
+        auto& meddler = w.create("M").addComponent<Meddler>();
+        o.b = &w.create("B");
+        addProbe(*o.b, "b");
+        o.bc = &w.create("Bc", o.b);
+        addProbe(*o.bc, "bc");
+        o.c = &w.create("C");
+        o.pc = &addProbe(*o.c, "c");
+        o.d = &w.create("D");
+        o.pd = &addProbe(*o.d, "d");
+        o.e = &w.create("E");
+        engine.frame(0.01f);
+        expectLiveObjectsMatchTheWalkList(w, std::string(k.name) + ", first frame");
+        if (k.before) k.before(w, o);
+        expectLiveObjectsMatchTheWalkList(w, std::string(k.name) + ", before");
+        if (k.during)
+            meddler.action = [&] {
+                k.during(w, o);
+                expectLiveObjectsMatchTheWalkList(w, std::string(k.name) + ", during");
+            };
+        auto updates = [&] {
+            calls().clear();
+            engine.frame(0.01f);
+            std::vector<std::string> out;
+            for (const std::string& c : calls())
+                if (c.ends_with(".update")) out.push_back(c.substr(0, c.size() - 7));
+            return out;
+        };
+        EXPECT_EQ(updates(), k.second) << k.name << ", second frame";
+        expectLiveObjectsMatchTheWalkList(w, std::string(k.name) + ", second frame");
+        EXPECT_EQ(updates(), k.third) << k.name << ", third frame";
+        expectLiveObjectsMatchTheWalkList(w, std::string(k.name) + ", third frame");
     }
 }
 
