@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "engine/content/SceneFile.h"
 
@@ -9,8 +10,16 @@ namespace app {
 void registerScenes(engine::Engine& engine, const std::string& assetsDir) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(assetsDir) / "scenes";
+    // The first scene of a run, whichever it is, comes with what lives for the whole run
+    // (parts/RunWide.json), so a run started in a level has the event log a player's run has.
+    auto runStarted = std::make_shared<bool>(false);
     auto add = [&](const std::string& name, const fs::path& file) {
-        engine.scenes.add(name, [file, assetsDir](engine::World& world) {
+        engine.scenes.add(name, [file, assetsDir, dir, runStarted](engine::World& world) {
+            if (!*runStarted) {
+                *runStarted = true;
+                engine::content::loadSceneText(world, R"({ "format": 1, "objects": [ { "include": "parts/RunWide.json" } ] })",
+                                               (dir / "RunWide").string(), assetsDir);
+            }
             engine::content::loadScene(world, file.string(), assetsDir);
         });
     };

@@ -61,6 +61,7 @@ TEST_F(CommandLine, BadInputGetsOneShortMessageAndExitStatusTwo) {
     const std::string nanTime = write("nan.txt", "nan press throttle\n");
     const std::string control = write("control.txt", "0.5 press\x01\x1b[2J throttle\n");
     const std::string broken = write("assets/scenes/Broken.json", "{ \"format\": 1,\n  \"objects\": [ }\n");
+    write("assets/scenes/parts/RunWide.json", "{ \"name\": \"RunWide\" }\n");  // what every first scene brings
     write("notadir", "");
     struct Case {
         std::string args;

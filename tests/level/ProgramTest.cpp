@@ -1,6 +1,7 @@
 // A level through the program itself, as a player starts it: headless, the throttle held, the
 // first level ridden over its hills and past its halfway checkpoint to the finish; read back from
-// the dump and the event log; and the levels of the game ridden with their committed scripts.
+// the dump and the event log; and the levels of the game ridden with their committed scripts, each
+// to its finish, one of them twice to the same end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,32 +38,77 @@ TEST(LevelProgram, AThrottledRunOfTheFirstLevelFinishesAndIsPaid) {
     EXPECT_EQ(state["bike"]["crash"], false);
 }
 
-// A level of the game through the program as a player rides it: its committed input script
-// (tests/bike/scripts/Level<N>.txt) from the start with the first bike, to the complete panel and
-// the 300 coins of a finish, the rider never crashed on the way.
-class LevelByProgram : public ::testing::TestWithParam<int> {};
+// A ride through the program: headless, started in the level scene with "levelNumber" stored, the
+// given input script, for `seconds` of game time; the dump at its end and the events it logged.
+struct ProgramRide {
+    nlohmann::json state;
+    std::vector<std::string> events;
+};
 
-TEST_P(LevelByProgram, ItsScriptRidesItToTheFinishAndIsPaid) {
-    const int level = GetParam();
-    const std::string dir = ::testing::TempDir() + "level-program-" + std::to_string(level);
+ProgramRide rideByProgram(const std::string& name, int level, const std::string& script, double seconds) {
+    const std::string dir = ::testing::TempDir() + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    ASSERT_EQ(tiltline("prefs set levelNumber " + std::to_string(level) + " --data-dir " + dir), 0);
+    ProgramRide ride;
+    if (tiltline("prefs set levelNumber " + std::to_string(level) + " --data-dir " + dir) != 0) return ride;
     const std::string dump = dir + "/dump.json";
-    ASSERT_EQ(tiltline("--headless --scene GamePlay --seconds 100 --data-dir " + dir + " --dump " + dump + " --input " +
-                       TILTLINE_SOURCE_DIR + "/tests/bike/scripts/Level" + std::to_string(level) + ".txt"),
-              0);
+    if (tiltline("--headless --scene GamePlay --seconds " + std::to_string(seconds) + " --data-dir " + dir +
+                 " --dump " + dump + " --input " + script) != 0)
+        return ride;
     std::ifstream in(dump);
-    const nlohmann::json state = nlohmann::json::parse(in);
+    ride.state = nlohmann::json::parse(in);
+    std::ifstream log(dir + "/analytics.jsonl");
+    for (std::string line; std::getline(log, line);) ride.events.push_back(nlohmann::json::parse(line)["event"]);
+    return ride;
+}
+
+std::string levelScript(int level) {
+    return std::string(TILTLINE_SOURCE_DIR) + "/tests/bike/scripts/Level" + std::to_string(level) + ".txt";
+}
+
+// A level of the game through the program as a player rides it: its committed input script
+// (tests/bike/scripts/Level<N>.txt) from the start with the first bike, to the complete panel, the
+// 300 coins of a finish and the level's start and completion in the event log, the rider never
+// crashed on the way. Each ride lasts a little past its complete panel.
+struct LevelRun {
+    int level;
+    double seconds;
+};
+
+class LevelByProgram : public ::testing::TestWithParam<LevelRun> {};
+
+TEST_P(LevelByProgram, ItsScriptRidesItToTheFinishAndIsPaid) {
+    const int level = GetParam().level;
+    const ProgramRide ride = rideByProgram("level-program-" + std::to_string(level), level, levelScript(level),
+                                           GetParam().seconds);
+    ASSERT_TRUE(ride.state.is_object()) << "the program failed";
+    const nlohmann::json& state = ride.state;
     EXPECT_EQ(state["level"], level);
     const auto& panels = state["panels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "LevelCompletePanel"), panels.end()) << panels;
     EXPECT_EQ(state["settings"]["coin_collect"], 300);
+    const std::vector<std::string> events = {"LevelStart" + std::to_string(level), "LevelComplete" + std::to_string(level)};
+    EXPECT_EQ(ride.events, events);
     ASSERT_TRUE(state["bike"].is_object()) << "the bike crashed and was removed";
     EXPECT_EQ(state["bike"]["crash"], false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelByProgram, ::testing::Values(16, 17, 18, 19, 20),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelByProgram,
+                         ::testing::Values(LevelRun{1, 30}, LevelRun{2, 30}, LevelRun{3, 41}, LevelRun{4, 43},
+                                           LevelRun{5, 44}, LevelRun{6, 50}, LevelRun{7, 49}, LevelRun{8, 47},
+                                           LevelRun{9, 50}, LevelRun{10, 60}, LevelRun{11, 53}, LevelRun{12, 42},
+                                           LevelRun{13, 51}, LevelRun{14, 48}, LevelRun{15, 63}, LevelRun{16, 59},
+                                           LevelRun{17, 70}, LevelRun{18, 68}, LevelRun{19, 70}, LevelRun{20, 82}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+// The same script rides the same level to the same end: two runs of level 19 (moving planks, blasts,
+// glass) leave the bike, the camera and the store exactly alike.
+TEST(LevelProgram, TheSameScriptRidesALevelTheSameWayTwice) {
+    const ProgramRide first = rideByProgram("level-program-again-1", 19, levelScript(19), 70);
+    const ProgramRide second = rideByProgram("level-program-again-2", 19, levelScript(19), 70);
+    ASSERT_TRUE(first.state.is_object() && second.state.is_object()) << "the program failed";
+    ASSERT_TRUE(first.state["bike"].is_object());
+    EXPECT_EQ(first.state, second.state);
+}
 
 }  // namespace
