@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 int tiltline(const std::string& args) {
@@ -19,7 +21,7 @@ int tiltline(const std::string& args) {
 }
 
 TEST(LevelProgram, AThrottledRunOfTheFirstLevelFinishesAndIsPaid) {
-    const std::string dir = ::testing::TempDir() + "level-program";
+    const std::string dir = ::testing::TempDir() + "level-program-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ASSERT_EQ(tiltline("prefs set levelNumber 1 --data-dir " + dir), 0);
@@ -46,7 +48,7 @@ struct ProgramRide {
 };
 
 ProgramRide rideByProgram(const std::string& name, int level, const std::string& script, double seconds) {
-    const std::string dir = ::testing::TempDir() + name;
+    const std::string dir = ::testing::TempDir() + name + "-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ProgramRide ride;
