@@ -10,6 +10,7 @@
 
 #include "app/FrameStats.h"
 #include "app/Launch.h"
+#include "engine/core/PeakMemory.h"
 #include "engine/render/DrawSection.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/RenderSystem.h"
@@ -88,20 +89,6 @@ double cpuMilliseconds() {
 
 }  // namespace
 
-double peakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
 int runBenchmark(engine::Engine& engine, const RunOptions& options) {
     auto* render = engine.system<engine::render::RenderSystem>();
     if (!render) {
@@ -173,7 +160,7 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options) {
     out["seconds"] = engine.time.unscaledTime;
     out["startupMs"] = {{"runtime", rounded(runtimeReady)}, {"context", rounded(contextReady)}};
     out["firstFrame"] = firstFrame;
-    out["peakMiB"] = rounded(peakResidentMiB());
+    out["peakMiB"] = rounded(engine::peakResidentMiB());
     out["drawCalls"] = drawCalls;  // of the scene, in the last frame
     // Processor time a frame, every thread: steadier than frame rates on a busy machine.
     out["cpuMsPerFrame"] = rounded(cpuPerFrame);

@@ -19,7 +19,4 @@ inline constexpr int kBenchmarkHeight = 720;
 // error when the window or the offscreen context cannot be made.
 int runBenchmark(engine::Engine& engine, const RunOptions& options);
 
-// The process's peak resident memory in MiB (VmHWM), 0 where the system does not say.
-double peakResidentMiB();
-
 }  // namespace app

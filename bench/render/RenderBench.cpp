@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PeakMemory.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,20 +27,6 @@ namespace {
 
 using namespace engine;
 using namespace engine::render;
-
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 // A sunny yard of boxes in a 50 × 40 grid seen from the side, with two smoke emitters.
 void buildYard(Engine& engine, bool staticBoxes) {
@@ -106,7 +93,7 @@ void drawYard(benchmark::State& state, bool staticBoxes) {
     stage.engine.world.findComponent<Light>()->shadows = state.range(0) != 0;
     for (auto _ : state) stage.frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["rss_MB"] = peakMegabytes();
+    state.counters["rss_MB"] = peakResidentMiB();
     state.counters["draw_calls"] = stage.render.drawCalls();
 }
 

@@ -30,6 +30,7 @@
 #include "game/level/BodyTrigger.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Triggers.h"
+#include "tests/bike/BikeWorld.h"
 
 namespace leveltest {
 
@@ -44,12 +45,7 @@ inline std::string sourcePath(const std::string& relative) { return std::string(
 
 // Every game-wide flag and single live instance as a fresh game starts with them.
 inline void resetGameState() {
-    Motorcycle_Controller::instance.reset();
-    Motorcycle_Controller::crash = false;
-    Motorcycle_Controller::crashed = false;
-    Motorcycle_Controller::isControllable = true;
-    Motorcycle_Controller::score = 0;
-    GUIController::instance.reset();
+    biketest::resetBikeFlags();
     LevelManager::instance.reset();
     BodyTrigger::instance.reset();
     BodyTrigger::finish = false;
