@@ -2,12 +2,13 @@
 # Installs what is missing, builds everything with warnings as errors and with the address and
 # undefined-behaviour sanitizers, and runs every test. The sanitizer build is optimised lightly and
 # carries no debug information (-O1): it builds in half the time and still reports file and line.
+# JOBS=N limits the build and the test run to N at once (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 build=build/check
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DTILTLINE_WERROR=ON -DTILTLINE_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 # Leaks inside the system's GL, sound and window libraries are theirs, not ours. Thread-local
 # storage is not searched for pointers (use_tls=0): GCC 12's leak checker can crash reading the GL
 # driver's, depending on where the loader put it, and without it a leak can only be reported more
@@ -15,4 +16,4 @@ cmake --build "$build" -j "$(nproc)"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0:use_tls=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300
