@@ -1,5 +1,6 @@
 #include "engine/content/SceneFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -312,6 +313,14 @@ private:
                     else problems_.add(file->at(c / "enabled") + "expected true or false");
                 }
                 readFields(*made, o, *file, c, problems_, refs_);
+            }
+            for (const FieldProblem& p : made->fieldProblems()) {
+                // At the field in the outermost description that sets it, else at the component.
+                auto spec = std::find_if(e.specs.rbegin(), e.specs.rend(),
+                                         [&](const auto& s) { return s.first->root().at(s.second).contains(p.field); });
+                const auto& [file, c] = spec != e.specs.rend() ? *spec : e.specs.back();
+                const JsonPointer at = spec != e.specs.rend() ? c / p.field : c;
+                problems_.add(file->at(at) + e.type + "." + p.field + ": " + p.message);
             }
             o.attach(made);
         }

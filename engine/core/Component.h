@@ -3,7 +3,9 @@
 // lists its public fields, and hears when it starts or stops taking part in the running world.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Fields.h"
 
@@ -12,6 +14,13 @@ namespace engine {
 class GameObject;
 class Transform;
 class Engine;
+
+// A field whose value does not fit with the others, as a component sees it once every field is read:
+// the field's name and what was expected ("gold: expected a time below silver's 30, found 32").
+struct FieldProblem {
+    std::string field;
+    std::string message;
+};
 
 // Declares the type name of a component class, as scene files and the type registry know it.
 #define TILT_COMPONENT(Name)                                 \
@@ -25,6 +34,10 @@ public:
     virtual const char* typeName() const = 0;
     // Walks the public fields; the defaults are whatever the constructor left in them.
     virtual void fields(FieldVisitor&) {}
+    // Rules between fields that no single field's kind can say (an order, a sum): the content
+    // loader asks once every field of a description is read, and names each problem with the file
+    // and line of the field.
+    virtual std::vector<FieldProblem> fieldProblems() const { return {}; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
