@@ -6,6 +6,10 @@ namespace game::keys {
 
 std::string bikeOwned(int bikeIndex) { return "Player" + std::to_string(bikeIndex + 1); }
 
+std::string bestTime(int level) { return "BestTime" + std::to_string(level); }
+
+std::string medal(int level) { return "Medal" + std::to_string(level); }
+
 }  // namespace game::keys
 
 namespace game {

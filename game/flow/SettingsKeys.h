@@ -17,6 +17,13 @@ inline constexpr const char* kTotalAmount = "TotalAmount";    // money total of 
 inline constexpr const char* kPrize = "Prize";                // added to the money total at each finish
 inline constexpr const char* kControl = "control";            // non-zero: tilt control preferred
 
+// The best finish time of `level` (1-based) in milliseconds: "BestTime" followed by the level in
+// decimal ("BestTime3"). Absent until the level is first finished; written only when beaten.
+std::string bestTime(int level);
+// The best medal won on `level` (Medal: 1 bronze, 2 silver, 3 gold): "Medal" and the level
+// ("Medal3"). Written with the best time; a medal once won stays.
+std::string medal(int level);
+
 // Ownership of the bike at 0-based index `bikeIndex`: "Player" followed by bikeIndex + 1 in
 // decimal, no separator ("Player1" is the first bike).
 std::string bikeOwned(int bikeIndex);

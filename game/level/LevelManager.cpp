@@ -80,7 +80,8 @@ void LevelManager::start() {
     bike_ = storedBikeIndex(engine(), static_cast<int>(players.size()), "LevelManager", "players");
     player = entry(players, bike_) ? entry(players, bike_)->ref() : nullptr;
     const int levelCount = static_cast<int>(std::min(levels.size(), startPos.size()));
-    const int level = storedLevelNumber(engine(), levelCount, "LevelManager", "levels");
+    level_ = storedLevelNumber(engine(), levelCount, "LevelManager", "levels");
+    const int level = level_;
     playerprefab = entry(playersprefab, bike_) ? entry(playersprefab, bike_)->ref() : nullptr;
 
     attempt("start", [&] {
@@ -214,6 +215,8 @@ void LevelManager::retryLevel() {
         respawnPlayer();
     });
 }
+
+engine::GameObject* LevelManager::track() const { return entry(levels, level_ - 1); }
 
 engine::GameObject* LevelManager::currentBike() const {
     if (engine::GameObject* bike = bikeInstance.get()) return bike;

@@ -78,6 +78,10 @@ public:
     void skipLevel();
     void retryLevel();
 
+    // The level ridden, 1-based (the stored one, or 1 when it has no entry; 0 before start), and its track.
+    int riddenLevel() const { return level_; }
+    engine::GameObject* track() const;
+
     // The bike being ridden, and its main body; null once it is gone.
     engine::GameObject* currentBike() const;
     engine::RigidBody* currentBody() const;
@@ -89,6 +93,7 @@ private:
     void attempt(const char* name, const std::function<void()>& body);
 
     int bike_ = 0;            // the bike number ridden (after the fallback)
+    int level_ = 0;           // the level ridden (after the fallback)
     bool respawned_ = false;  // the run goes on on template copies
 };
 

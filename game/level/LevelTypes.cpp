@@ -5,6 +5,8 @@
 
 #include "game/level/BodyTrigger.h"
 #include "game/level/LevelManager.h"
+#include "game/level/MedalTimes.h"
+#include "game/level/RunTimer.h"
 #include "game/level/Triggers.h"
 #include "game/level/failcube.h"
 
@@ -35,6 +37,8 @@ void registerLevelTypes(engine::Engine& engine) {
                         {"LateFail", &B::LateFail}, {"LateFa", &B::LateFa}, {"LateReload", &B::LateReload},
                         {"LateRe", &B::LateRe}, {"LateSh", &B::LateSh}});
     methods<failcube>(engine, {{"reSpawn", &failcube::reSpawn}});
+    engine.types.add<RunTimer>();
+    engine.types.add<MedalTimes>();
 }
 
 }  // namespace game
