@@ -130,6 +130,10 @@ struct TrackDesc {
     std::vector<TrackPlatform> platforms;
     std::vector<TrackPlacement> zones, props;
     std::vector<TrackBackdrop> backdrops;
+    // Components of the track's root object, as any object lists them ("components": [ ... ]): what
+    // a game keeps with a level that is not ground (its set times, say). The list of the outermost
+    // file that has one.
+    std::optional<TrackSpot> components;
     // Tags the track must hold at least so many of (in its placed templates): a game's rule that
     // every level has a finish, say.
     std::map<std::string, int> needs;

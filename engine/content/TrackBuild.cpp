@@ -83,6 +83,7 @@ public:
 
     Node build() {
         Node root = node(t_.name, t_.spot);
+        if (t_.components) copyComponents(root, *t_.components);
         start(root);
         Node& ground = root.child(node("Ground", t_.spot));
         for (std::size_t i = 0; i < l_.strips.size(); ++i) strip(ground, l_.strips[i], i);
@@ -110,6 +111,21 @@ private:
             problems_.add(spot.where() + "no surface '" + name + "' (the track's surfaces: " +
                           (known.empty() ? "none" : known) + ")");
         return nullptr;
+    }
+
+    // The track's own components go on its root as written; every value keeps its line, so that
+    // a problem with a field names the line of that field.
+    void copyComponents(Node& root, const TrackSpot& spot) {
+        const Json& list = spot.file->root().at(spot.at);
+        root.json["components"] = list;
+        keepLines(root, *spot.file, spot.at, list, JsonPointer("/components"));
+    }
+    static void keepLines(Node& root, const DataFile& file, const JsonPointer& at, const Json& j, const JsonPointer& key) {
+        root.keySources.push_back({key.to_string().substr(1), TrackSpot{&file, at}.source()});
+        if (j.is_object())
+            for (auto it = j.begin(); it != j.end(); ++it) keepLines(root, file, at / it.key(), *it, key / it.key());
+        else if (j.is_array())
+            for (std::size_t i = 0; i < j.size(); ++i) keepLines(root, file, at / i, j[i], key / i);
     }
 
     void start(Node& root) {

@@ -169,7 +169,7 @@ void eachOf(const DataFile& file, const JsonPointer& at, Problems& problems, Rea
 
 const std::vector<std::string> kTopKeys = {"track",     "include",  "name",      "kit",   "surfaces", "triggerTag",
                                            "fallOut",   "floor",    "start",     "ground", "seesaws", "platforms",
-                                           "zones",     "props",    "backdrops", "needs"};
+                                           "zones",     "props",    "backdrops", "needs", "components"};
 // What an entry that places a template may say of the object beyond where it goes.
 const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", "rotation", "scale", "components", "children"};
 
@@ -263,6 +263,7 @@ public:
         if (const DataFile* f = owner("backdrops"))
             eachOf(*f, JsonPointer("/backdrops"), problems_, [&](const JsonPointer& at) { backdrop(*f, at, t); });
         if (const DataFile* f = owner("needs")) readNeeds(*f, t);
+        if (const DataFile* f = owner("components")) t.components = TrackSpot{f, JsonPointer("/components")};
         checkNames(t);
         return t;
     }

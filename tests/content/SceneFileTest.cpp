@@ -150,6 +150,52 @@ TEST_F(Scenes, IncludedObjectsTakeTheIncludersOverrides) {
     EXPECT_EQ(blue->transform().localPosition(), glm::vec3(0, 1, 0));
 }
 
+// A component with a rule between two fields: its low end below its high end.
+class Span : public Component {
+    TILT_COMPONENT(Span)
+public:
+    float low = 0, high = 1;
+    void fields(FieldVisitor& v) override {
+        v.field("low", low);
+        v.field("high", high);
+    }
+    std::vector<FieldProblem> fieldProblems() const override {
+        if (low < high) return {};
+        return {{"high", "expected a number above low"}};
+    }
+};
+
+TEST_F(Scenes, ARuleBetweenFieldsIsNamedAtTheLineOfTheFieldThatBreaksIt) {
+    engine.types.add<Span>();
+    write("span.json", R"({ "name": "Span",
+      "components": [ { "type": "Span",
+        "low": 2, "high": 5 } ] })");
+    struct Case {
+        const char* object;
+        const char* file;  // where the problem is named, "" for none
+        int line;
+    };
+    for (const Case c : {Case{R"({ "include": "span.json" })", "", 0},
+                         Case{R"({ "include": "span.json", "components": [ { "type": "Span",
+                                    "high": 1 } ] })", "scene.json", 3},
+                         // Only the included part sets the field: its line is named.
+                         Case{R"({ "include": "span.json", "components": [ { "type": "Span", "low": 9 } ] })", "span.json", 3},
+                         // No description sets it: the component's own line.
+                         Case{R"({ "name": "Bare",
+                                   "components": [ { "type": "Span", "low": 4 } ] })", "scene.json", 3}}) {
+        SCOPED_TRACE(c.object);
+        const std::string path = write("scene.json", std::string("{ \"format\": 1, \"objects\": [\n") + c.object + " ] }");
+        const std::string error = errorOf(path);
+        if (!*c.file) {
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        EXPECT_NE(error.find((dir / c.file).string() + ":" + std::to_string(c.line) + ": Span.high: expected a number above low"),
+                  std::string::npos)
+            << error;
+    }
+}
+
 // A second kind of component, for what a scene keeps of an include.
 class Marker : public Component {
     TILT_COMPONENT(Marker)

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;
@@ -229,12 +230,32 @@ TEST_F(Tracks, EveryProblemNamesTheFileTheLineAndWhatWasExpected) {
             "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:3", "goes where \"at\" says"},
         {R"("start": [0, 0], "zones": [ { "zone": "Pad", "at": [1, 0] } ], "ground": [ { "from": [0, 0], "course": [] } ])",
          "level.json:3", "needs at least one piece"},
+        // The track's own components are read as any object's, each field at its own line.
+        {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 } ], "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ],
+            "components": [ { "type": "Light",
+              "intensity": "bright" } ])", "level.json:5", "Light.intensity: expected a number"},
     };
     for (const auto& c : cases) {
         const auto problems = check(c.body);
         ASSERT_EQ(problems.size(), 1u) << c.body << "\n" << (problems.empty() ? "" : problems[0] + "\n" + problems.back());
         EXPECT_NE(problems[0].find(std::string((dir / c.line).string()) + ": "), std::string::npos) << problems[0];
         EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
+    }
+}
+
+TEST_F(Tracks, ATracksComponentsGoOnItsRootAndTheIncludingFilesListWins) {
+    write("base.json", std::string(kBase).substr(0, std::string(kBase).size() - 1) +
+                           R"(, "components": [ { "type": "Light", "intensity": 2 } ] })");
+    const std::string ground = R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 } ],
+        "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])";
+    for (const auto& [own, intensity] : {std::pair{std::string(), 2.0f},
+                                    std::pair{std::string(R"(, "components": [ { "type": "Light", "intensity": 7 } ])"), 7.0f}}) {
+        engine.world.clear();
+        load(ground + own);
+        GameObject* level = engine.world.findPath("Level");
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(level->getComponent<render::Light>(), nullptr);
+        EXPECT_EQ(level->getComponent<render::Light>()->intensity, intensity) << own;
     }
 }
 
