@@ -2,6 +2,7 @@
 
 #include "game/bike/Motorcycle_Controller.h"
 #include "game/level/LevelManager.h"
+#include "game/level/RunTimer.h"
 
 namespace game {
 
@@ -27,7 +28,13 @@ nlohmann::json dumpState(engine::Engine&) {
         checkpoint = {run->checkpointPos.x, run->checkpointPos.y, run->checkpointPos.z};
         level = run->levelNumber;
     }
-    return {{"bike", bike}, {"checkpoint", checkpoint}, {"level", level}};
+    // The run's clock: fixed steps counted, and the finish time in milliseconds once it is crossed.
+    nlohmann::json runTimer = nullptr;
+    if (const RunTimer* clock = RunTimer::instance.get()) {
+        const auto finish = clock->finishMilliseconds();
+        runTimer = {{"steps", clock->elapsedSteps()}, {"finishMs", finish ? nlohmann::json(*finish) : nlohmann::json()}};
+    }
+    return {{"bike", bike}, {"checkpoint", checkpoint}, {"level", level}, {"runTimer", runTimer}};
 }
 
 }  // namespace game

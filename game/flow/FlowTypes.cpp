@@ -3,6 +3,7 @@
 #include "game/flow/ANALYTICS.h"
 #include "game/flow/GUIController.h"
 #include "game/flow/GUIManager.h"
+#include "game/flow/LevelRecord.h"
 #include "game/flow/ScreenAwake.h"
 #include "game/flow/splashLoading.h"
 
@@ -65,6 +66,7 @@ void registerFlowTypes(engine::Engine& engine) {
     auto& splash = engine.types.add<splashLoading>();
     TypeRegistry::method(splash, "loadScene", &splashLoading::loadScene);
     engine.types.add<ScreenAwake>();
+    engine.types.add<LevelRecord>();
     registerHud(engine);
     registerMenu(engine);
 }

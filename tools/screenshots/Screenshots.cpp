@@ -35,7 +35,20 @@ struct Shot {
 };
 
 const std::vector<Shot>& shots() {
-    static const std::map<std::string, int> progress{{"coin_collect", 2150}, {"LevelPlayed", 6}, {"levelNumber", 7}};
+    // Six levels finished, with their best times and medals (gold, silver, bronze and none).
+    static const std::map<std::string, int> progress{
+        {"coin_collect", 2150}, {"LevelPlayed", 6}, {"levelNumber", 7},
+        {"BestTime1", 19140},   {"Medal1", 3},      {"BestTime2", 24320}, {"Medal2", 2},
+        {"BestTime3", 44980},   {"Medal3", 1},      {"BestTime4", 41260}, {"Medal4", 2},
+        {"BestTime5", 61020},   {"BestTime6", 38900}, {"Medal6", 3}};
+    // Level 1 ridden to its finish by its script, quicker than the best time stored.
+    static std::map<std::string, int> beaten = [] {
+        auto s = progress;
+        s["levelNumber"] = 1;
+        s["BestTime1"] = 21480;
+        s["Medal1"] = 2;
+        return s;
+    }();
     static const std::vector<Shot> all = {
         {"splash", "Splash", {}, "", 2.2},
         {"menu", "MainMenu", progress, "", 1.5},
@@ -44,7 +57,7 @@ const std::vector<Shot>& shots() {
         {"settings", "MainMenu", progress, "0.5 click openSetting\n", 1.5},
         {"hud", "GamePlay", progress, "0.3 press throttle\n", 3.2},
         {"pause", "GamePlay", progress, "0.3 press throttle\n1.5 release throttle\n1.6 click OnPauseClick\n", 2.2},
-        {"complete", "GamePlay", progress, "0.3 press throttle\n", 2.6, {{1.8, "GUIController", "showCompletePanel"}}},
+        {"complete", "GamePlay", beaten, "0.5 press throttle\n24.0 release throttle\n24.0 press brake\n", 25},
         {"loading", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n0.8 click selectLevel 7\n", 2},
         {"phone-menu", "MainMenu", progress, "", 1.5, {}, 800, 360},
         {"phone-garage", "MainMenu", progress, "0.5 click play\n0.6 click nextBike\n", 2.4, {}, 800, 360},
