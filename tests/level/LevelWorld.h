@@ -29,6 +29,7 @@
 #include "game/flow/GUIController.h"
 #include "game/level/BodyTrigger.h"
 #include "game/level/LevelManager.h"
+#include "game/level/RunTimer.h"
 #include "game/level/Triggers.h"
 #include "tests/bike/BikeWorld.h"
 
@@ -47,6 +48,7 @@ inline std::string sourcePath(const std::string& relative) { return std::string(
 inline void resetGameState() {
     biketest::resetBikeFlags();
     LevelManager::instance.reset();
+    game::RunTimer::instance.reset();
     BodyTrigger::instance.reset();
     BodyTrigger::finish = false;
     Triggers::finish = false;

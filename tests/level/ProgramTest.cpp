@@ -4,6 +4,7 @@
 // to its finish, one of them twice to the same end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,9 +48,11 @@ struct ProgramRide {
     std::vector<std::string> events;
 };
 
-ProgramRide rideByProgram(const std::string& name, int level, const std::string& script, double seconds) {
+// `fresh`: in an empty data folder; else in the one an earlier ride of the same name left.
+ProgramRide rideByProgram(const std::string& name, int level, const std::string& script, double seconds,
+                          bool fresh = true) {
     const std::string dir = ::testing::TempDir() + name + "-" + std::to_string(::getpid());
-    std::filesystem::remove_all(dir);
+    if (fresh) std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ProgramRide ride;
     if (tiltline("prefs set levelNumber " + std::to_string(level) + " --data-dir " + dir) != 0) return ride;
@@ -68,10 +71,20 @@ std::string levelScript(int level) {
     return std::string(TILTLINE_SOURCE_DIR) + "/tests/bike/scripts/Level" + std::to_string(level) + ".txt";
 }
 
+// The gold time of a level, in milliseconds, from its file's MedalTimes.
+int goldTime(int level) {
+    std::ifstream in(std::string(TILTLINE_SOURCE_DIR) + "/assets/levels/Level" + std::to_string(level) + ".json");
+    const nlohmann::json file = nlohmann::json::parse(in, nullptr, true, true);
+    for (const auto& c : file.value("components", nlohmann::json::array()))
+        if (c["type"] == "MedalTimes") return static_cast<int>(std::lround(c["gold"].get<double>() * 1000));
+    return 0;
+}
+
 // A level of the game through the program as a player rides it: its committed input script
 // (tests/bike/scripts/Level<N>.txt) from the start with the first bike, to the complete panel, the
 // 300 coins of a finish and the level's start and completion in the event log, the rider never
-// crashed on the way. Each ride lasts a little past its complete panel.
+// crashed on the way, the run's time under the level's gold time and stored as its best. Each ride
+// lasts a little past its complete panel.
 struct LevelRun {
     int level;
     double seconds;
@@ -79,7 +92,7 @@ struct LevelRun {
 
 class LevelByProgram : public ::testing::TestWithParam<LevelRun> {};
 
-TEST_P(LevelByProgram, ItsScriptRidesItToTheFinishAndIsPaid) {
+TEST_P(LevelByProgram, ItsScriptRidesItToTheFinishUnderTheGoldTimeAndIsPaid) {
     const int level = GetParam().level;
     const ProgramRide ride = rideByProgram("level-program-" + std::to_string(level), level, levelScript(level),
                                            GetParam().seconds);
@@ -93,6 +106,14 @@ TEST_P(LevelByProgram, ItsScriptRidesItToTheFinishAndIsPaid) {
     EXPECT_EQ(ride.events, events);
     ASSERT_TRUE(state["bike"].is_object()) << "the bike crashed and was removed";
     EXPECT_EQ(state["bike"]["crash"], false);
+    const nlohmann::json& finish = state["runTimer"]["finishMs"];
+    ASSERT_TRUE(finish.is_number()) << state["runTimer"];
+    const int gold = goldTime(level);
+    ASSERT_GT(gold, 0) << "the level file sets no gold time";
+    EXPECT_LE(finish.get<int>(), gold) << "the gold time is out of reach of the level's own script";
+    const std::string n = std::to_string(level);
+    EXPECT_EQ(state["settings"]["BestTime" + n], finish);
+    EXPECT_EQ(state["settings"]["Medal" + n], 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelByProgram,
@@ -102,6 +123,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelByProgram,
                                            LevelRun{13, 51}, LevelRun{14, 48}, LevelRun{15, 63}, LevelRun{16, 59},
                                            LevelRun{17, 70}, LevelRun{18, 68}, LevelRun{19, 70}, LevelRun{20, 82}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+// Three rides of the first level in one data folder: a slower one (the throttle let go for 3 s)
+// writes the first best time, the committed script's quicker ride replaces it, and the slower ride
+// again, to the same time as before, leaves it; the medal follows the best time.
+TEST(LevelProgram, TheBestTimeIsKeptUntilARideBeatsIt) {
+    const std::string slow = std::string(TILTLINE_SOURCE_DIR) + "/tests/level/scripts/slow_level1.txt";
+    std::vector<ProgramRide> rides;
+    for (const std::string& script : {slow, levelScript(1), slow})
+        rides.push_back(rideByProgram("level-program-best", 1, script, 30, rides.empty()));
+    for (const ProgramRide& r : rides) ASSERT_TRUE(r.state["runTimer"]["finishMs"].is_number()) << r.state["runTimer"];
+    auto time = [&](std::size_t i) { return rides[i].state["runTimer"]["finishMs"].get<int>(); };
+    auto stored = [&](std::size_t i, const char* key) { return rides[i].state["settings"][key]; };
+    ASSERT_LT(time(1), time(0));
+    EXPECT_EQ(time(2), time(0)) << "the same ride takes the same time";
+    EXPECT_EQ(stored(0, "BestTime1"), time(0));
+    EXPECT_EQ(stored(1, "BestTime1"), time(1));
+    EXPECT_EQ(stored(2, "BestTime1"), time(1));
+    EXPECT_EQ(stored(0, "Medal1"), 2) << "silver";
+    EXPECT_EQ(stored(1, "Medal1"), 3);
+    EXPECT_EQ(stored(2, "Medal1"), 3);
+}
 
 // The same script rides the same level to the same end: two runs of level 19 (moving planks, blasts,
 // glass) leave the bike, the camera and the store exactly alike.
