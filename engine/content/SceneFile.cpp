@@ -316,10 +316,12 @@ private:
             }
             for (const FieldProblem& p : made->fieldProblems()) {
                 // At the field in the outermost description that sets it, else at the component.
-                auto spec = std::find_if(e.specs.rbegin(), e.specs.rend(),
-                                         [&](const auto& s) { return s.first->root().at(s.second).contains(p.field); });
-                const auto& [file, c] = spec != e.specs.rend() ? *spec : e.specs.back();
-                const JsonPointer at = spec != e.specs.rend() ? c / p.field : c;
+                const auto setter = std::find_if(e.specs.rbegin(), e.specs.rend(), [&](const auto& s) {
+                    return s.first->root().at(s.second).contains(p.field);
+                });
+                const bool set = setter != e.specs.rend();
+                const auto& [file, c] = set ? *setter : e.specs.back();
+                const JsonPointer at = set ? c / p.field : c;
                 problems_.add(file->at(at) + e.type + "." + p.field + ": " + p.message);
             }
             o.attach(made);
