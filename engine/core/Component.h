@@ -16,7 +16,7 @@ class Transform;
 class Engine;
 
 // A field whose value does not fit with the others, as a component sees it once every field is read:
-// the field's name and what was expected ("gold: expected a time below silver's 30, found 32").
+// the field's name and what was expected ("high", "expected a number above low's 2, found 1").
 struct FieldProblem {
     std::string field;
     std::string message;
