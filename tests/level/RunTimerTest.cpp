@@ -117,7 +117,9 @@ TEST(RunTimer, TheBestTimeIsWrittenOnlyWhenBeatenAndAMedalOnlyWhenBetter) {
         EXPECT_EQ(r.medal, c.medal);
         EXPECT_EQ(r.newBestShown, c.newBest);
         EXPECT_EQ(r.bestShown, !c.newBest);
-        if (!c.newBest) EXPECT_EQ(r.best_, "BEST " + RunTimer::format(c.storedBest));
+        if (!c.newBest) {
+            EXPECT_EQ(r.best_, "BEST " + RunTimer::format(c.storedBest));
+        }
         EXPECT_EQ(r.medalShown, "Silver") << "the panel shows what this run won";
     }
 }
