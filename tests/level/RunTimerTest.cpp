@@ -64,7 +64,7 @@ struct Record {
     int time;         // the run's, ms
     int best, medal;  // stored after it
     bool newBestShown, bestShown;
-    std::string best_, medalShown, next;
+    std::string bestText, medalShown, next;
 };
 
 Record rideOver(int storedBest, int storedMedal) {
@@ -80,7 +80,7 @@ Record rideOver(int storedBest, int storedMedal) {
     r.medal = w.store.getInt("Medal1");
     r.newBestShown = w.shown("HUD/LevelCompletePanel/Times/NewBest");
     r.bestShown = w.shown("HUD/LevelCompletePanel/Times/Best");
-    r.best_ = text(w, "HUD/LevelCompletePanel/Times/Best");
+    r.bestText = text(w, "HUD/LevelCompletePanel/Times/Best");
     for (const char* medal : {"NoMedal", "Bronze", "Silver", "Gold"})
         if (w.shown(std::string("HUD/LevelCompletePanel/Times/") + medal)) r.medalShown += medal;
     r.next = text(w, "HUD/LevelCompletePanel/Times/Next");
@@ -118,7 +118,7 @@ TEST(RunTimer, TheBestTimeIsWrittenOnlyWhenBeatenAndAMedalOnlyWhenBetter) {
         EXPECT_EQ(r.newBestShown, c.newBest);
         EXPECT_EQ(r.bestShown, !c.newBest);
         if (!c.newBest) {
-            EXPECT_EQ(r.best_, "BEST " + RunTimer::format(c.storedBest));
+            EXPECT_EQ(r.bestText, "BEST " + RunTimer::format(c.storedBest));
         }
         EXPECT_EQ(r.medalShown, "Silver") << "the panel shows what this run won";
     }
