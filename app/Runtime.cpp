@@ -53,6 +53,8 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     render.setAssetRoot(assets);
     render.setCacheDir(options.dataDir + "/cache");
     ui.setAssetRoot(assets);
+    // The default keys and buttons; the player's own come from the store with the first scene.
+    ui.controls().setDefaults(engine::input::loadControls(assets + "/input/Controls.json"));
     audio.follow([this]() -> const engine::Transform* {
         auto* camera = render.mainCamera();
         return camera ? &camera->transform() : nullptr;

@@ -16,6 +16,7 @@ void AudioSource::fields(FieldVisitor& v) {
     v.field("clip", clip);
     v.field("pitch", pitch);
     v.field("volume", volume);
+    v.field("channel", channel);
     v.field("loop", loop);
     v.field("playOnAwake", playOnAwake);
     v.field("spatial", spatial);
@@ -89,7 +90,7 @@ void AudioSource::sync(float seconds) {
         if (wasPlaying) alSourcePlay(source_);
     }
     alSourcef(source_, AL_PITCH, p);
-    alSourcef(source_, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+    alSourcef(source_, AL_GAIN, std::clamp(volume, 0.0f, 1.0f) * system_->channelVolume(channel));
     alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcef(source_, AL_REFERENCE_DISTANCE, std::max(minDistance, 0.0f));
     alSourcef(source_, AL_MAX_DISTANCE, std::max(maxDistance, minDistance));

@@ -16,7 +16,8 @@ class AudioSource : public Component {
 public:
     std::string clip;          // clip name
     float pitch = 1;           // playback speed, 0.01..4 (1 = as made)
-    float volume = 1;          // 0..1
+    float volume = 1;          // 0..1, times its channel's volume (AudioSystem::setChannelVolume)
+    std::string channel = "effects";  // the group whose volume it follows: "engine", "music", ...
     bool loop = false;
     bool playOnAwake = true;   // starts each time the source comes to life (its object switched on)
     bool spatial = true;       // false: heard at the listener, whatever the distance

@@ -65,6 +65,15 @@ void AudioSystem::setListenerVolume(float volume) {
     if (context_) alListenerf(AL_GAIN, listenerVolume_);
 }
 
+float AudioSystem::channelVolume(const std::string& channel) const {
+    const auto it = channels_.find(channel);
+    return it == channels_.end() ? 1.0f : it->second;
+}
+
+void AudioSystem::setChannelVolume(const std::string& channel, float volume) {
+    channels_[channel] = std::clamp(volume, 0.0f, 1.0f);
+}
+
 void AudioSystem::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;

@@ -31,6 +31,11 @@ public:
     // The global volume every sound goes through, 0..1 (0 silences all).
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float volume);
+    // The volume of a channel, 0..1, that each of its sources' volume is multiplied by (1 for a
+    // channel never set); the sound switch stays the listener volume over them all. A change is
+    // heard from the next frame on.
+    float channelVolume(const std::string& channel) const;
+    void setChannelVolume(const std::string& channel, float volume);
     // Pauses every sound (while the window is minimised), and resumes them.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
@@ -56,6 +61,7 @@ private:
     std::map<std::string, unsigned> buffers_;
     std::set<AudioSource*> sources_;
     float listenerVolume_ = 1;
+    std::map<std::string, float> channels_;
     bool paused_ = false;
     glm::vec3 listenerPosition_{0};
     glm::quat listenerRotation_{1, 0, 0, 0};

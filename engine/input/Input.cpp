@@ -78,7 +78,7 @@ void Input::handleEvent(const SDL_Event& e) {
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
-            padAxes_[name] = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+            moveAxis(name, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
         break;
     default:
         break;
@@ -92,8 +92,8 @@ void Input::releaseEverything() {
         fingerUp(finger, it != fingers_.end() ? it->second.position : pointer_);
     }
     touchIds_.clear();
-    padButtons_.clear();
-    padAxes_.clear();
+    for (const std::string& b : std::set<std::string>(padButtons_)) setGamepad(b, false);
+    for (const auto& [axis, value] : std::map<std::string, float>(padAxes_)) moveAxis(axis, 0);
 }
 
 int Input::fingerFor(SDL_FingerID id, bool create) {
@@ -109,14 +109,22 @@ void Input::setKey(const std::string& name, bool down) {
 
 bool Input::key(const std::string& name) const { return keys_.count(lower(name)) > 0; }
 
+void Input::moveAxis(const std::string& axis, float value) {
+    const bool plus = gamepad(axis + "+"), minus = gamepad(axis + "-");
+    padAxes_[axis] = value;
+    // A stick pushed past half way, or let back, goes down or up as a button would.
+    if (gamepad(axis + "+") != plus) keyChanges_.push_back({"pad:" + axis + "+", !plus});
+    if (gamepad(axis + "-") != minus) keyChanges_.push_back({"pad:" + axis + "-", !minus});
+}
+
 void Input::setGamepad(const std::string& name, bool down) {
     if (!name.empty() && (name.back() == '+' || name.back() == '-')) {
         const float full = name.back() == '+' ? 1.0f : -1.0f;
-        padAxes_[name.substr(0, name.size() - 1)] = down ? full : 0.0f;
+        moveAxis(name.substr(0, name.size() - 1), down ? full : 0.0f);
         return;
     }
-    if (down) padButtons_.insert(name);
-    else padButtons_.erase(name);
+    const bool changed = down ? padButtons_.insert(name).second : padButtons_.erase(name) > 0;
+    if (changed) keyChanges_.push_back({"pad:" + name, down});
 }
 
 bool Input::gamepad(const std::string& name) const {

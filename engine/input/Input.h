@@ -83,7 +83,8 @@ public:
     void fingerUp(int finger, glm::vec2 position);
     // The pointer events since the last call, in order (the UI takes them once a frame).
     std::vector<PointerEvent> takePointerEvents();
-    // The keys that went down or up since the last call, in order, by the name they were given.
+    // The keys and controller buttons that went down or up since the last call, in order, by the
+    // name they were given (controllers' as "pad:a", "pad:leftx-", a stick counting past half way).
     struct KeyChange {
         std::string name;
         bool down = false;
@@ -106,6 +107,7 @@ private:
     int fingerFor(SDL_FingerID id, bool create);
     glm::vec2 fromTop(float x, float y) const;  // window pixels, top-left origin → ours
     bool accepts(int finger) const;
+    void moveAxis(const std::string& axis, float value);  // -1..1
 
     std::set<std::string> keys_;  // lower-case SDL key names
     std::set<std::string> padButtons_;

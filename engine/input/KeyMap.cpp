@@ -6,26 +6,13 @@
 
 namespace engine::input {
 
-std::vector<KeyBinding> defaultKeyBindings() {
-    using K = KeyBinding::Kind;
-    return {
-        {"Up", K::Hold, "throttle", {}},        {"W", K::Hold, "throttle", {}},
-        {"Down", K::Hold, "brake", {}},         {"S", K::Hold, "brake", {}},
-        {"Left", K::Hold, "left", {}},          {"A", K::Hold, "left", {}},
-        {"Right", K::Hold, "right", {}},        {"D", K::Hold, "right", {}},
-        {"Space", K::Click, "jump", {}},        {"Escape", K::Click, "OnPauseClick", {}},
-        {"R", K::Click, "checkRespawnCount", {}},
-        {"pad:righttrigger+", K::Hold, "throttle", {}}, {"pad:rightshoulder", K::Hold, "throttle", {}},
-        {"pad:lefttrigger+", K::Hold, "brake", {}},     {"pad:leftshoulder", K::Hold, "brake", {}},
-        {"pad:dpleft", K::Hold, "left", {}},    {"pad:leftx-", K::Hold, "left", {}},
-        {"pad:dpright", K::Hold, "right", {}},  {"pad:leftx+", K::Hold, "right", {}},
-        {"pad:a", K::Click, "jump", {}},        {"pad:start", K::Click, "OnPauseClick", {}},
-        {"pad:y", K::Click, "checkRespawnCount", {}},
-    };
-}
-
 KeyMap::KeyMap(std::vector<KeyBinding> bindings)
     : bindings_(std::move(bindings)), wasHeld_(bindings_.size(), false) {}
+
+void KeyMap::setBindings(std::vector<KeyBinding> bindings) {
+    bindings_ = std::move(bindings);
+    wasHeld_.assign(bindings_.size(), false);
+}
 
 void KeyMap::reset() {
     std::fill(wasHeld_.begin(), wasHeld_.end(), false);

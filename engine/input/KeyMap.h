@@ -27,13 +27,13 @@ struct KeyAction {
     bool operator==(const KeyAction&) const = default;
 };
 
-// Arrows and WASD drive (throttle, brake, left, right), space jumps, Esc pauses, R respawns at the
-// last checkpoint; the controller's shoulders, pad and buttons do the same (Y respawns).
-std::vector<KeyBinding> defaultKeyBindings();
-
 class KeyMap {
 public:
-    explicit KeyMap(std::vector<KeyBinding> bindings = defaultKeyBindings());
+    // The game's bindings come from its controls file (see Controls.h).
+    explicit KeyMap(std::vector<KeyBinding> bindings = {});
+    // Other bindings from now on; controls held now are released by the next update if no key
+    // holds them any more.
+    void setBindings(std::vector<KeyBinding> bindings);
     // What changed since the last call: presses and releases of controls, and clicks.
     std::vector<KeyAction> update(const Input& input);
     // Forgets held state, e.g. across a scene load, so no release goes to a button that is gone.

@@ -91,12 +91,17 @@ void UiSystem::record(input::ScriptEvent event) {
 
 void UiSystem::beforeFixedSteps() {
     if (script_) script_->deliverDue(engine_.time.unscaledFrameStart, *this);
+    bool captured = false;
     for (const input::Input::KeyChange& k : input_.takeKeyChanges()) {
         input::ScriptEvent e;
         e.verb = input::ScriptEvent::Verb::Key;
         e.name = k.name;
         e.down = k.down;
         record(e);
+        if (k.down && capture_ && !captured) {
+            captured = true;
+            std::exchange(capture_, nullptr)(k.name);
+        }
     }
     // Laid out only in a frame with pointer events: most frames of a ride have none.
     if (const auto pointers = input_.takePointerEvents(); !pointers.empty()) {
@@ -107,7 +112,8 @@ void UiSystem::beforeFixedSteps() {
         }
     }
     for (const input::ScriptEvent& e : router_.takeDone()) record(e);
-    applyKeys();
+    if (captured) absorbKeys();
+    else applyKeys();
     keepFocusValid();
     for (GuiEvent& e : router_.takeGuiEvents()) pendingGui_.push_back(e);
     // Moves made now are seen by the next frame, like a finger's.
@@ -116,7 +122,7 @@ void UiSystem::beforeFixedSteps() {
 
 void UiSystem::applyKeys() {
     std::vector<std::string> clicked;  // handlers the key map clicked this frame
-    for (const input::KeyAction& a : keyMap_.update(input_)) {
+    for (const input::KeyAction& a : controls_.keyMap().update(input_)) {
         switch (a.kind) {
         case input::KeyAction::Kind::Press:
             // Riding hides the focus ring; it shows again with the next focus key.
@@ -135,9 +141,17 @@ void UiSystem::applyKeys() {
     }
 }
 
+void UiSystem::absorbKeys() {
+    // The key map and the focus keys see this frame's keys as already held, so the captured key
+    // does nothing now, and nothing when it is let go. Controls it holds let go all the same.
+    for (const input::KeyAction& a : controls_.keyMap().update(input_))
+        if (a.kind == input::KeyAction::Kind::Release) releaseControl(a.name, kKeyHolder);
+    focusKeys_.update(input_);
+}
+
 bool UiSystem::keyDidSomething(const std::string& key, const std::vector<std::string>& clicked) const {
     const std::vector<UiNode> reachable = reachableNodes(layout());
-    for (const input::KeyBinding& b : keyMap_.bindings()) {
+    for (const input::KeyBinding& b : controls_.keyMap().bindings()) {
         if (b.key != key) continue;
         if (b.kind == input::KeyBinding::Kind::Click &&
             std::find(clicked.begin(), clicked.end(), b.name) != clicked.end())
@@ -250,7 +264,8 @@ DrawList UiSystem::buildDrawList() const {
 
 void UiSystem::sceneLoaded() {
     router_.reset();
-    keyMap_.reset();
+    controls_.keyMap().reset();
+    capture_ = nullptr;
     focusKeys_.reset();
     focused_.reset();
     covered_.reset();

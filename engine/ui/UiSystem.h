@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Controls.h"
 #include "engine/input/FocusKeys.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/input/KeyMap.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/GuiEvent.h"
 #include "engine/ui/Layout.h"
@@ -88,7 +88,15 @@ public:
     // This frame's layout and the drawing draw() would make of it.
     std::vector<UiNode> layout() const;
     DrawList buildDrawList() const;
-    input::KeyMap& keyMap() { return keyMap_; }
+    // The player's controls: what each key and controller button does (see Controls.h).
+    input::Controls& controls() { return controls_; }
+    const input::KeyMap& keyMap() const { return controls_.keyMap(); }
+    // The next key or controller button that goes down ("W", "pad:x") goes to `then` and does
+    // nothing else: no control, no click, no focus move. A later call replaces the wait; a scene
+    // load ends it.
+    void captureNextControl(std::function<void(const std::string&)> then) { capture_ = std::move(then); }
+    void cancelCapture() { capture_ = nullptr; }
+    bool capturing() const { return static_cast<bool>(capture_); }
 
     static constexpr int kKeyHolder = -100;
     static constexpr int kScriptHolder = -200;
@@ -100,6 +108,7 @@ private:
     };
     void advanceDrags();
     void applyKeys();
+    void absorbKeys();
     bool keyDidSomething(const std::string& key, const std::vector<std::string>& clicked) const;
     bool focusAction(input::FocusAction action);
     void keepFocusValid();
@@ -110,7 +119,8 @@ private:
 
     Engine& engine_;
     input::Input& input_;
-    input::KeyMap keyMap_;
+    input::Controls controls_;
+    std::function<void(const std::string&)> capture_;
     input::FocusKeys focusKeys_;
     std::weak_ptr<Button> focused_;  // kept on a reachable button whenever there is one
     std::weak_ptr<Button> covered_;  // focused when a modal panel opened over it

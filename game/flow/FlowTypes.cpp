@@ -2,8 +2,11 @@
 
 #include "game/flow/ANALYTICS.h"
 #include "game/flow/GUIController.h"
+#include "game/flow/ControlsMenu.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/LevelRecord.h"
+#include "game/flow/PlayerSettings.h"
+#include "game/flow/VolumeMenu.h"
 #include "game/flow/ScreenAwake.h"
 #include "game/flow/splashLoading.h"
 
@@ -53,6 +56,20 @@ void registerMenu(engine::Engine& engine) {
              {"closeQuit", &M::closeQuit},           {"quitGame", &M::quitGame}})
         TypeRegistry::method(menu, name, fn);
     TypeRegistry::method(menu, "selectLevel", &M::selectLevel);
+
+    using C = ControlsMenu;
+    auto& controls = engine.types.add<C>();
+    TypeRegistry::method(controls, "openControls", &C::openControls);
+    TypeRegistry::method(controls, "closeControls", &C::closeControls);
+    TypeRegistry::method(controls, "rebind", &C::rebind);
+    TypeRegistry::method(controls, "cancelRebind", &C::cancelRebind);
+    TypeRegistry::method(controls, "resetControls", &C::resetControls);
+    using V = VolumeMenu;
+    auto& volume = engine.types.add<V>();
+    TypeRegistry::method(volume, "openVolume", &V::openVolume);
+    TypeRegistry::method(volume, "closeVolume", &V::closeVolume);
+    TypeRegistry::method(volume, "volumeDown", &V::volumeDown);
+    TypeRegistry::method(volume, "volumeUp", &V::volumeUp);
 }
 
 }  // namespace
@@ -67,6 +84,7 @@ void registerFlowTypes(engine::Engine& engine) {
     TypeRegistry::method(splash, "loadScene", &splashLoading::loadScene);
     engine.types.add<ScreenAwake>();
     engine.types.add<LevelRecord>();
+    engine.types.add<PlayerSettings>();
     registerHud(engine);
     registerMenu(engine);
 }

@@ -10,6 +10,12 @@ std::string bestTime(int level) { return "BestTime" + std::to_string(level); }
 
 std::string medal(int level) { return "Medal" + std::to_string(level); }
 
+std::string binding(const std::string& action, bool gamepad, int slot) {
+    return (gamepad ? "Pad_" : "Key_") + action + "_" + std::to_string(slot);
+}
+
+std::string volume(const std::string& channel) { return kVolumePrefix + channel; }
+
 }  // namespace game::keys
 
 namespace game {

@@ -28,6 +28,14 @@ std::string medal(int level);
 // decimal, no separator ("Player1" is the first bike).
 std::string bikeOwned(int bikeIndex);
 
+// The player's binding of one slot of an action (see assets/input/Controls.json), as a key or
+// button code (engine::input::controlCode; 0 an empty slot): "Key_<action>_<slot>" for keys,
+// "Pad_<action>_<slot>" for controller buttons, slots counted from 1 ("Key_throttle_2").
+std::string binding(const std::string& action, bool gamepad, int slot);
+// A sound channel's volume in percent, 0..100 (never written: 100): "Volume_<channel>".
+inline constexpr const char* kVolumePrefix = "Volume_";
+std::string volume(const std::string& channel);
+
 }  // namespace game::keys
 
 namespace game {

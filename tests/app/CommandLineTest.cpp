@@ -62,6 +62,7 @@ TEST_F(CommandLine, BadInputGetsOneShortMessageAndExitStatusTwo) {
     const std::string control = write("control.txt", "0.5 press\x01\x1b[2J throttle\n");
     const std::string broken = write("assets/scenes/Broken.json", "{ \"format\": 1,\n  \"objects\": [ }\n");
     write("assets/scenes/parts/RunWide.json", "{ \"name\": \"RunWide\" }\n");  // what every first scene brings
+    write("assets/input/Controls.json", "{ \"format\": 1, \"actions\": [] }\n");  // the default keys every run loads
     write("notadir", "");
     struct Case {
         std::string args;

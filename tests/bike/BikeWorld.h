@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Controls.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/core/Math.h"
@@ -62,6 +63,7 @@ public:
         audio::registerTypes(engine.types);
         game::registerTypes(engine);
         engine.time.fixedDeltaTime = 0.02f;
+        ui.controls().setDefaults(input::loadControls(TILTLINE_SOURCE_DIR "/assets/input/Controls.json"));
     }
     ~BikeWorld() { resetBikeFlags(); }
 

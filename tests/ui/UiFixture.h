@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Controls.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Buttons.h"
 #include "engine/ui/GuiEvent.h"
@@ -58,6 +59,8 @@ protected:
         engine.addSystem(ui);
         registerTypes(engine.types);
         registerControls(engine.types);
+        // The game's own keys and buttons.
+        ui.controls().setDefaults(input::loadControls(TILTLINE_SOURCE_DIR "/assets/input/Controls.json"));
         GameObject& hud = engine.world.create("HUD");
         controls = &hud.addComponent<Controls>();
         GameObject& canvasObject = engine.world.create("Canvas");
