@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the game's screens offscreen into docs/screenshots (or the folder given), as a player
-# reaches them: splash, main menu, garage, level list, settings, a level's HUD, the pause menu,
+# reaches them: splash, main menu, garage, level list, settings, controls, volume, a level's HUD, the pause menu,
 # the level-complete panel and the loading screen, and a phone-sized window's menu, garage,
 # level list and HUD. Extra arguments name the shots to take.
 set -euo pipefail

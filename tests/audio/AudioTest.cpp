@@ -77,6 +77,42 @@ TEST_F(AudioTest, PitchVolumeAndLoopReachTheSourceEachFrame) {
     EXPECT_EQ(looping, AL_TRUE);
 }
 
+// A source's gain is its volume times its channel's; a source names no channel: it is an effect.
+TEST_F(AudioTest, ChannelVolumesScaleTheirSourcesExactly) {
+    open(true);
+    ASSERT_TRUE(audio->hasDevice());
+    AudioSource& engineSound = source("engine", [](AudioSource& s) {
+        s.channel = "engine";
+        s.volume = 0.6f;
+    });
+    AudioSource& hit = source("impact", [](AudioSource& s) { s.volume = 0.8f; });
+    AudioSource& tune = source("jingle", [](AudioSource& s) { s.channel = "music"; });
+    EXPECT_EQ(hit.channel, "effects");
+    struct Case {
+        float engine, effects, music;
+        float heardEngine, heardHit, heardTune;
+    };
+    for (const Case& c : {Case{1, 1, 1, 0.6f, 0.8f, 1}, Case{0.5f, 0.25f, 1, 0.3f, 0.2f, 1},
+                          Case{0, 0.5f, 0.7f, 0, 0.4f, 0.7f}, Case{2, -1, 0.1f, 0.6f, 0, 0.1f}}) {
+        audio->setChannelVolume("engine", c.engine);
+        audio->setChannelVolume("effects", c.effects);
+        audio->setChannelVolume("music", c.music);
+        frame();
+        EXPECT_FLOAT_EQ(sourceFloat(engineSound, AL_GAIN), c.heardEngine) << "engine at " << c.engine;
+        EXPECT_FLOAT_EQ(sourceFloat(hit, AL_GAIN), c.heardHit) << "effects at " << c.effects;
+        EXPECT_FLOAT_EQ(sourceFloat(tune, AL_GAIN), c.heardTune) << "music at " << c.music;
+    }
+    EXPECT_EQ(audio->channelVolume("crowd"), 1) << "a channel never set is at full volume";
+    // The listener volume (the sound switch) is over every channel: off, nothing is heard.
+    audio->setListenerVolume(0);
+    audio->setChannelVolume("engine", 1);
+    frame();
+    ALfloat listener = -1;
+    alGetListenerf(AL_GAIN, &listener);
+    EXPECT_EQ(listener, 0);
+    EXPECT_FLOAT_EQ(sourceFloat(engineSound, AL_GAIN), 0.6f) << "the channel still reaches the source";
+}
+
 TEST_F(AudioTest, DistanceFallsOffLinearlyBetweenMinAndMax) {
     open(true);
     ASSERT_TRUE(audio->hasDevice());

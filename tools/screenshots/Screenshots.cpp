@@ -55,6 +55,11 @@ const std::vector<Shot>& shots() {
         {"garage", "MainMenu", progress, "0.5 click play\n0.6 click nextBike\n", 2.4},
         {"levels", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n1.0 key Right down\n1.1 key Right up\n", 2},
         {"settings", "MainMenu", progress, "0.5 click openSetting\n", 1.5},
+        {"controls", "MainMenu", progress,
+         "0.5 click openSetting\n0.6 click openControls\n0.8 click rebind 1\n1.0 key T down\n1.1 key T up\n", 1.6},
+        {"volume", "MainMenu", progress,
+         "0.5 click openSetting\n0.6 click openVolume\n0.7 click volumeDown 0\n0.8 click volumeDown 0\n"
+         "0.9 click volumeDown 0\n1.0 click volumeDown 2\n", 1.6},
         {"hud", "GamePlay", progress, "0.3 press throttle\n", 3.2},
         {"pause", "GamePlay", progress, "0.3 press throttle\n1.5 release throttle\n1.6 click OnPauseClick\n", 2.2},
         {"complete", "GamePlay", beaten, "0.5 press throttle\n24.0 release throttle\n24.0 press brake\n", 25},
