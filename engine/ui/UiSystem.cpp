@@ -197,6 +197,17 @@ bool UiSystem::focusAction(input::FocusAction action) {
     return true;
 }
 
+template <class IsCandidate>
+const UiNode* UiSystem::uncovered(const IsCandidate& isCandidate) {
+    // The latest covered button that can be reached again; those covered after it are forgotten.
+    for (auto it = covered_.rbegin(); it != covered_.rend(); ++it)
+        if (const UiNode* n = isCandidate(it->lock().get())) {
+            covered_.erase(std::prev(it.base()), covered_.end());
+            return n;
+        }
+    return nullptr;
+}
+
 void UiSystem::keepFocusValid() {
     const std::vector<UiNode> reachable = reachableNodes(layout());
     const std::vector<const UiNode*> candidates = focusCandidates(reachable);
@@ -214,10 +225,9 @@ void UiSystem::keepFocusValid() {
     const GameObject* gone = current ? &current->gameObject() : nullptr;
     if (gone && gone->activeInHierarchy()) {
         // Still shown but covered by a modal panel: it gets the focus back when the panel closes.
-        covered_ = focused_;
-    } else if (const UiNode* back = isCandidate(covered_.lock().get())) {
+        covered_.push_back(focused_);
+    } else if (const UiNode* back = uncovered(isCandidate)) {
         to = back;
-        covered_.reset();
     } else if (const Transform* parent = gone ? gone->transform().parent() : nullptr;
                parent && parent->gameObject().activeInHierarchy()) {
         // Only the button went (a buy button gave way to a select button): the nearest one.
@@ -268,7 +278,7 @@ void UiSystem::sceneLoaded() {
     capture_ = nullptr;
     focusKeys_.reset();
     focused_.reset();
-    covered_.reset();
+    covered_.clear();
     showFocus_ = false;
     pendingGui_.clear();
     drags_.clear();

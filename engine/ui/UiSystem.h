@@ -112,6 +112,8 @@ private:
     bool keyDidSomething(const std::string& key, const std::vector<std::string>& clicked) const;
     bool focusAction(input::FocusAction action);
     void keepFocusValid();
+    template <class IsCandidate>
+    const UiNode* uncovered(const IsCandidate& isCandidate);
     void record(input::ScriptEvent event);
     void deliverGui(GuiEvent& event);
     // Between Input's bottom-left and the UI's top-left window coordinates (either way).
@@ -123,7 +125,9 @@ private:
     std::function<void(const std::string&)> capture_;
     input::FocusKeys focusKeys_;
     std::weak_ptr<Button> focused_;  // kept on a reachable button whenever there is one
-    std::weak_ptr<Button> covered_;  // focused when a modal panel opened over it
+    // Focused when a modal panel opened over it, the latest last: a panel opened over a panel
+    // gives the focus back to each in turn as they close.
+    std::vector<std::weak_ptr<Button>> covered_;
     glm::vec2 focusAt_{0};           // where it was last seen, window pixels
     bool showFocus_ = false;
     PointerRouter router_;

@@ -109,6 +109,42 @@ TEST_P(Remapping, ChangesWhatAKeyDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, Remapping, ::testing::ValuesIn(kCases));
 
+// The panels by keys alone, and by a controller alone: there, a slot chosen, bound, and out again.
+TEST(Remapping, KeysAloneOrAControllerAloneReachAndBindASlot) {
+    struct Device {
+        const char *down, *left, *right, *activate, *back, *pressed, *slot;
+    };
+    for (const Device& d : {Device{"Down", "Left", "Right", "Return", "Escape", "T", "Key_throttle_1"},
+                            Device{"pad:dpdown", "pad:dpleft", "pad:dpright", "pad:a", "pad:b", "pad:x", "Pad_throttle_1"}}) {
+        GameRun run("MainMenu");
+        run.runUntil(0.5);
+        ASSERT_TRUE(run.click("openSetting"));
+        run.tap(d.down);  // shows the focus on the sound switch
+        run.tap(d.down);
+        EXPECT_EQ(run.focused(), "Volume") << "straight down from the switch";
+        run.tap(d.left);
+        EXPECT_EQ(run.focused(), "Controls") << d.activate;
+        run.tap(d.activate);
+        ASSERT_TRUE(run.shown("UI/PlayerPanels/controlsPanel")) << d.activate;
+        EXPECT_EQ(run.focused(), "Key1") << "the focus starts on the first row's first key";
+        if (d.pressed == std::string("pad:x")) {
+            run.tap(d.right);
+            run.tap(d.right);
+            EXPECT_EQ(run.focused(), "Pad1");
+        }
+        run.tap(d.activate);
+        EXPECT_TRUE(run.shown("UI/PlayerPanels/keyPrompt"));
+        run.tap(d.pressed);
+        EXPECT_EQ(run.setting(d.slot), code(d.pressed));
+        EXPECT_FALSE(run.shown("UI/PlayerPanels/keyPrompt"));
+        EXPECT_TRUE(run.shown("UI/PlayerPanels/controlsPanel")) << "the key bound did nothing else";
+        run.tap(d.back);
+        EXPECT_FALSE(run.shown("UI/PlayerPanels/controlsPanel"));
+        EXPECT_TRUE(run.shown("UI/settingPanel"));
+        EXPECT_EQ(run.focused(), "Controls");
+    }
+}
+
 TEST(Remapping, ADamagedStoredBindingIsNamedInTheLogAndTheRowsShowTheDefaults) {
     GameRun run("MainMenu", {{"Key_throttle_1", 12345678}, {"Pad_jump_1", code("W")}});
     run.runUntil(0.5);
