@@ -21,6 +21,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/input/Controls.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "game/bike/Motorcycle_Controller.h"
@@ -77,6 +78,7 @@ public:
         audio::registerTypes(engine.types);
         game::registerTypes(engine);
         engine.time.fixedDeltaTime = 0.02f;
+        ui.controls().setDefaults(input::loadControls(TILTLINE_SOURCE_DIR "/assets/input/Controls.json"));
     }
     ~LevelWorld() {
         engine.world.clear();
