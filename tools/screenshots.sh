@@ -2,7 +2,7 @@
 # Draws the game's screens offscreen into docs/screenshots (or the folder given), as a player
 # reaches them: splash, main menu, garage, level list, settings, controls, volume, a level's HUD, the pause menu,
 # the level-complete panel and the loading screen, and a phone-sized window's menu, garage,
-# level list and HUD. Extra arguments name the shots to take.
+# level list, HUD and controls. Extra arguments name the shots to take.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh

@@ -68,6 +68,7 @@ const std::vector<Shot>& shots() {
         {"phone-garage", "MainMenu", progress, "0.5 click play\n0.6 click nextBike\n", 2.4, {}, 800, 360},
         {"phone-levels", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n", 2, {}, 800, 360},
         {"phone-hud", "GamePlay", progress, "0.3 press throttle\n", 3.2, {}, 800, 360},
+        {"phone-controls", "MainMenu", progress, "0.5 click openSetting\n0.6 click openControls\n", 1.5, {}, 800, 360},
     };
     return all;
 }
