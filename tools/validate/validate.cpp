@@ -1,5 +1,5 @@
 // Loads every scene file and every level of the game's content with every script and engine type
-// known, and reports all problems at once: `validate-content [ASSETS_DIR | LEVEL_FILE...]`. Exit 1
+// known, and the controls file, and reports all problems at once: `validate-content [ASSETS_DIR | LEVEL_FILE...]`. Exit 1
 // when there is any.
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "app/Registration.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/ContentPath.h"
+#include "engine/input/Controls.h"
 
 namespace {
 
@@ -59,6 +60,12 @@ int main(int argc, char** argv) {
         for (const auto& path : filesIn(first / "levels", none)) {
             ++levels;
             report(engine::content::checkObjectFile(engine.world, path.string(), first.string()));
+        }
+        // The default keys and buttons.
+        try {
+            engine::input::loadControls((first / "input" / "Controls.json").string());
+        } catch (const engine::content::DataError& e) {
+            report({e.what()});
         }
     }
     std::cout << scenes << " scene files, " << levels << " level files, " << problems << " problems\n";
