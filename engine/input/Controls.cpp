@@ -207,8 +207,13 @@ bool Controls::cancels(const std::string& control) const {
                        [&](const std::string& c) { return sameName(c, control); });
 }
 
-Rebinding Controls::rebind(std::size_t action, Device device, int index, const std::string& control) {
-    if (deviceOf(control) != device) return {Rebinding::Outcome::WrongDevice};
+Rebinding Controls::rebind(std::size_t action, Device device, int index, const std::string& name) {
+    if (deviceOf(name) != device) return {Rebinding::Outcome::WrongDevice};
+    // Kept by the name SDL gives it ("t" becomes "T"), as the store gives it back.
+    const std::optional<std::int32_t> code = controlCode(name);
+    const std::optional<std::string> known = code ? controlName(*code) : std::nullopt;
+    if (!known || known->empty()) return {Rebinding::Outcome::Unknown};
+    const std::string& control = *known;
     std::vector<ControlAction> next = actions_;
     std::string& slot = next.at(action).slot(device, index);
     if (sameName(slot, control)) return {Rebinding::Outcome::Unchanged};

@@ -58,7 +58,7 @@ std::optional<std::string> controlName(std::int32_t code);
 std::vector<KeyBinding> bindingsOf(const std::vector<ControlAction>& actions);
 
 struct Rebinding {
-    enum class Outcome { Bound, Swapped, Unchanged, WrongDevice };
+    enum class Outcome { Bound, Swapped, Unchanged, WrongDevice, Unknown };
     Outcome outcome = Outcome::Bound;
     // Swapped: the action that had the control, now holding the slot's old key (maybe none).
     std::size_t other = 0;
@@ -81,7 +81,8 @@ public:
 
     // Binds slot `index` of `device` of action `action` to `control`. A control already bound
     // elsewhere moves here, and the slot's old one takes its place there (a swap), so no key does
-    // two things and none is lost; a control of the other device is refused.
+    // two things and none is lost; a control of the other device, or one SDL cannot name, is
+    // refused. The control is kept by SDL's own name for it.
     Rebinding rebind(std::size_t action, Device device, int index, const std::string& control);
     void resetToDefaults() { setActions(defaults_.actions); }
 

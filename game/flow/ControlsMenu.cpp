@@ -134,6 +134,10 @@ void ControlsMenu::captured(const std::string& control) {
         const std::string old = actions[w.action].slot(w.device, w.index);
         const Rebinding r = controls.rebind(w.action, w.device, w.index, control);
         switch (r.outcome) {
+        case Rebinding::Outcome::Unknown:
+            say("That key cannot be used: press another for " + action);
+            wait();
+            return;
         case Rebinding::Outcome::WrongDevice:
             say(w.device == Device::Keyboard ? labelOf(control) + " is a controller button: press a key for " + action
                                              : labelOf(control) + " is a key: press a controller button for " + action);

@@ -107,9 +107,13 @@ TEST(KeyMapTest, RebindingASlotSwapsAClashAndResetBringsTheDefaultsBack) {
 
     EXPECT_EQ(controls.rebind(throttle, Device::Keyboard, 0, "space").outcome, Rebinding::Outcome::Unchanged)
         << "key names are read without case";
+    EXPECT_EQ(controls.rebind(jump, Device::Keyboard, 1, "q").outcome, Rebinding::Outcome::Bound);
+    EXPECT_EQ(controls.actions()[jump].keys[1], "Q") << "kept by SDL's name, as the store gives it back";
+    EXPECT_EQ(controls.rebind(jump, Device::Keyboard, 1, "NoSuchKey").outcome, Rebinding::Outcome::Unknown);
     EXPECT_EQ(controls.rebind(throttle, Device::Keyboard, 0, "pad:x").outcome, Rebinding::Outcome::WrongDevice);
     EXPECT_EQ(controls.rebind(throttle, Device::Gamepad, 0, "Q").outcome, Rebinding::Outcome::WrongDevice);
     EXPECT_EQ(controls.actions()[throttle].keys, (std::array<std::string, 2>{"Space", "T"})) << "refused: unchanged";
+    EXPECT_EQ(controls.actions()[jump].keys, (std::array<std::string, 2>{"Up", "Q"}));
 
     controls.resetToDefaults();
     EXPECT_EQ(controls.actions(), gameControls().actions);
