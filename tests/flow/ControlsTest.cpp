@@ -76,14 +76,14 @@ const Case kCases[] = {
      {{"Up", {{K::Press, "throttle", {}}}}, {"T", {}}},
      "Nothing changed"},
     {"stored bindings at start", {{"Key_throttle_1", code("T")}, {"Pad_jump_1", code("pad:x")}}, {}, {},
-     {{"T", {{K::Press, "throttle", {}}}}, {"Up", {}}, {"pad:x", {{K::Click, "jump", {}}}}, {"pad:a", {}}}},
+     {{"T", {{K::Press, "throttle", {}}}}, {"Up", {}}, {"pad:x", {{K::Click, "jump", {}}}}, {"pad:a", {}}}, ""},
     {"reset", {{"Key_throttle_1", code("T")}, {"Key_jump_1", 0}}, {"click resetControls"},
      {{"Key_throttle_1", "Up"}, {"Key_jump_1", "Space"}, {"Pad_respawn_1", "pad:y"}, {"Pad_respawn_2", ""}},
      {{"Up", {{K::Press, "throttle", {}}}}, {"T", {}}, {"Space", {{K::Click, "jump", {}}}}},
      "The default keys and buttons are back"},
     {"damaged store values", {{"Key_throttle_1", 12345678}, {"Pad_jump_1", code("W")}, {"Key_brake_2", 0}}, {}, {},
      {{"Up", {{K::Press, "throttle", {}}}}, {"pad:a", {{K::Click, "jump", {}}}}, {"W", {{K::Press, "throttle", {}}}},
-      {"S", {}}}},
+      {"S", {}}}, ""},
 };
 
 TEST_P(Remapping, ChangesWhatAKeyDoes) {
@@ -98,9 +98,10 @@ TEST_P(Remapping, ChangesWhatAKeyDoes) {
         EXPECT_TRUE(run.has(key)) << key;
         EXPECT_EQ(run.setting(key), code(control)) << key << " holds " << control;
     }
-    if (c.keeps.empty() && c.stored.empty())
+    if (c.keeps.empty() && c.stored.empty()) {
         for (const auto& [key, value] : run.game->store.all())
             EXPECT_TRUE(key.rfind("Key_", 0) != 0 && key.rfind("Pad_", 0) != 0) << "nothing stored, yet " << key;
+    }
     for (const auto& [key, actions] : c.does) EXPECT_EQ(whatItDoes(run, key), actions) << key;
     EXPECT_EQ(run.text("UI/PlayerPanels/controlsPanel/Note"), c.note);
     EXPECT_EQ(run.shown("UI/PlayerPanels/keyPrompt"), c.waiting);
