@@ -4,8 +4,9 @@
 # on two threads. Each ride runs --runs times; the figures are the median with the spread (min–max).
 #
 #   tools/bench-fps.sh [--runs N] [--seconds S] [--quality Q] [--offscreen] [--build DIR]
-#                      [--baseline OTHER_TILTLINE] [--peer REPLAY] [SCENE[:INPUT_SCRIPT] ...]
+#                      [--baseline OTHER_TILTLINE] [--peer REPLAY] [SCENE[#LEVEL][:INPUT_SCRIPT] ...]
 #
+# SCENE#LEVEL stores levelNumber LEVEL before the ride, so GamePlay#7 rides level 7.
 # Without rides it rides the test track on the throttle. --baseline runs an earlier build's binary
 # turn about with this one, so both see the same noise, and prints the ratio. --peer runs X-Moto's
 # timed demo of REPLAY in the same window size and pinning, where X-Moto is installed already (this
@@ -24,7 +25,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift 2 ;;
     --baseline) baseline=$2; shift 2 ;;
     --peer) peer=$2; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) rides+=("$1"); shift ;;
   esac
 done
@@ -54,8 +55,10 @@ if [ "$target" = window ] || [ -n "$peer" ]; then
 fi
 export LP_NUM_THREADS=2
 
-# ride BINARY SCENE SCRIPT OUT: one benchmark run, its JSON in OUT.
+# ride BINARY SCENE SCRIPT OUT [LEVEL]: one benchmark run, its JSON in OUT.
 ride() {
+  rm -rf "$work/data"
+  if [ -n "${5:-}" ]; then "$1" prefs set levelNumber "$5" --data-dir "$work/data" >/dev/null; fi
   local args=(--benchmark "$target" --scene "$2" --seconds "$seconds" --data-dir "$work/data" --log "$work/log")
   [ -n "$3" ] && args+=(--input "$3")
   [ -n "$quality" ] && args+=(--quality "$quality")
@@ -73,19 +76,23 @@ summary() {
       "  sections ms: " + ([$all[0].sectionsMs | keys[] as $k | "\($k) \($all | fig(.sectionsMs[$k] // 0))"] | join(", "))
   ' "$@"
 }
+median_of() { jq -s "map($1)"' | sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end' "${@:2}"; }
 median_fps() { jq -s 'map(.fps.mean) | sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end' "$@"; }
 
 echo "tiltline benchmark: $target 1280x720, taskset -c 0,1, LP_NUM_THREADS=2, $runs runs of ${seconds}s; load $(cut -d' ' -f1-3 /proc/loadavg)"
 for r in "${rides[@]}"; do
   scene=${r%%:*}; script=""; [ "$scene" != "$r" ] && script=${r#*:}
+  level=""; [ "${scene#*#}" != "$scene" ] && level=${scene#*#} && scene=${scene%%#*}
   for i in $(seq "$runs"); do
-    ride "$game" "$scene" "$script" "$work/new-$i.json"
-    [ -n "$baseline" ] && ride "$baseline" "$scene" "$script" "$work/old-$i.json"
+    ride "$game" "$scene" "$script" "$work/new-$i.json" "$level"
+    [ -n "$baseline" ] && ride "$baseline" "$scene" "$script" "$work/old-$i.json" "$level"
   done
+  scene="$scene${level:+ level $level}"
   echo "$scene (this build): $(summary "$work"/new-*.json)"
   if [ -n "$baseline" ]; then
     echo "$scene (baseline):   $(summary "$work"/old-*.json)"
-    echo "$scene fps ratio, this build over the baseline: $(jq -n "$(median_fps "$work"/new-*.json) / $(median_fps "$work"/old-*.json) * 100 | round / 100")"
+    echo "$scene fps ratio, this build over the baseline: $(jq -n "$(median_fps "$work"/new-*.json) / $(median_fps "$work"/old-*.json) * 100 | round / 100")," \
+      "processor time a frame: $(jq -n "$(median_of .cpuMsPerFrame "$work"/new-*.json) / $(median_of .cpuMsPerFrame "$work"/old-*.json) * 100 | round / 100")"
   fi
   rm -f "$work"/new-*.json "$work"/old-*.json
 done
