@@ -57,7 +57,6 @@ export LP_NUM_THREADS=2
 
 # ride BINARY SCENE SCRIPT OUT [LEVEL]: one benchmark run, its JSON in OUT.
 ride() {
-  rm -rf "$work/data"
   if [ -n "${5:-}" ]; then "$1" prefs set levelNumber "$5" --data-dir "$work/data" >/dev/null; fi
   local args=(--benchmark "$target" --scene "$2" --seconds "$seconds" --data-dir "$work/data" --log "$work/log")
   [ -n "$3" ] && args+=(--input "$3")
