@@ -176,7 +176,15 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
         key.mesh->drawInstances(visible_);
         ++drawCalls_;
     }
-    for (const auto& b : staticBatch_.batches()) {
+    // The level's batches nearest first too, by the middle of each: the hills far behind, which
+    // reach far down, after the ground and the meadow in front of them.
+    batchOrder_.clear();
+    for (const auto& b : staticBatch_.batches()) batchOrder_.push_back(&b);
+    std::stable_sort(batchOrder_.begin(), batchOrder_.end(), [&](const StaticBatch::Batch* a, const StaticBatch::Batch* b) {
+        return glm::dot(a->centre - l.eye, l.forward) < glm::dot(b->centre - l.eye, l.forward);
+    });
+    for (const StaticBatch::Batch* batch : batchOrder_) {
+        const StaticBatch::Batch& b = *batch;
         use(b.glossiness > kMatteGlossiness);
         bindTexture(*program, b.texture.empty() ? 0 : textures_.get(b.texture));
         b.mesh->drawOnce({glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}});

@@ -105,6 +105,7 @@ private:
     GLuint emptyVao_ = 0;
     Groups opaque_, transparent_;
     std::vector<Instance> visible_;
+    std::vector<const StaticBatch::Batch*> batchOrder_;
     std::vector<const MeshRenderer*> statics_;
     struct CachedMesh {
         ShapeDesc desc;

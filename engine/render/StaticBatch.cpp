@@ -1,6 +1,7 @@
 #include "engine/render/StaticBatch.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <map>
 #include <tuple>
@@ -34,8 +35,12 @@ void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLi
                                                                    toLinear(r->color));
     }
     batches_.clear();
-    for (auto& [key, data] : merged)
-        batches_.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), std::make_unique<GpuMesh>(data)});
+    for (auto& [key, data] : merged) {
+        glm::vec3 low(data.vertices.empty() ? glm::vec3(0) : data.vertices[0].position), high(low);
+        for (const Vertex& v : data.vertices) low = glm::min(low, v.position), high = glm::max(high, v.position);
+        batches_.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), (low + high) * 0.5f,
+                            std::make_unique<GpuMesh>(data)});
+    }
 }
 
 }  // namespace engine::render

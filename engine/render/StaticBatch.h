@@ -3,6 +3,7 @@
 // shadow setting), so a whole track costs a handful of draw calls. Rebuilt when the set of static
 // renderers changes or one of them moves.
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ public:
         std::string texture;
         bool castShadows = true;
         float glossiness = 0;
+        glm::vec3 centre{0.0f};  // of the batch's bounds, to draw the nearer batches first
         std::unique_ptr<GpuMesh> mesh;
     };
 

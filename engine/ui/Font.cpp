@@ -58,21 +58,45 @@ Font& Font::bold() {
     return font;
 }
 
+namespace {
+
+// How tall an atlas `width` texels wide must be for stbtt_BakeFontBitmap's rows to hold every
+// character: its own packing (left to right a texel apart, a new row below the tallest glyph of
+// the last) over the glyphs' boxes only, without drawing them. Where each glyph goes depends on the
+// width alone, so the atlas can be made just this tall and baked once.
+int packedHeight(const stbtt_fontinfo& info, float scale, int width) {
+    int x = 1, y = 1, bottom = 1;
+    for (int i = 0; i < kCharCount; ++i) {
+        int x0, y0, x1, y1;
+        stbtt_GetGlyphBitmapBox(&info, stbtt_FindGlyphIndex(&info, kFirstChar + i), scale, scale, &x0, &y0, &x1, &y1);
+        const int w = x1 - x0, h = y1 - y0;
+        if (x + w + 1 >= width) y = bottom, x = 1;
+        x += w + 1;
+        bottom = std::max(bottom, y + h + 1);
+    }
+    return bottom + 1;  // the baker wants a texel row to spare below the last
+}
+
+}  // namespace
+
 const FontAtlas& Font::atlas(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 6, 200);
     auto& slot = atlases_[pixelSize];
     if (slot) return *slot;
     auto atlas = std::make_unique<FontAtlas>();
     atlas->pixelSize = pixelSize;
+    stbtt_fontinfo info;
+    stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
+    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
+    // The narrowest power-of-two width whose rows fit in a square, and only as tall as they are.
+    int width = 128, height = packedHeight(info, scale, width);
+    while (height > width && width < 4096) height = packedHeight(info, scale, width *= 2);
+    atlas->width = width;
+    atlas->height = height;
+    atlas->pixels.assign(static_cast<std::size_t>(width) * height, 0);
     std::array<stbtt_bakedchar, kCharCount> baked{};
-    // Grows the atlas until every character fits.
-    for (int side = 128;; side *= 2) {
-        atlas->width = atlas->height = side;
-        atlas->pixels.assign(static_cast<std::size_t>(side) * side, 0);
-        if (stbtt_BakeFontBitmap(data_.data(), 0, static_cast<float>(pixelSize), atlas->pixels.data(), side, side,
-                                 kFirstChar, kCharCount, baked.data()) > 0 || side >= 4096)
-            break;
-    }
+    stbtt_BakeFontBitmap(data_.data(), 0, static_cast<float>(pixelSize), atlas->pixels.data(), width, height,
+                         kFirstChar, kCharCount, baked.data());
     for (int i = 0; i < kCharCount; ++i) {
         const stbtt_bakedchar& b = baked[i];
         atlas->glyphs[i] = {float(b.x0), float(b.y0), float(b.x1), float(b.y1), b.xoff, b.yoff, b.xadvance};
