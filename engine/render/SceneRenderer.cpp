@@ -126,6 +126,19 @@ void SceneRenderer::drawShadows(const glm::mat4& lightViewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+const std::vector<CasterBox>& SceneRenderer::casters() {
+    casters_.clear();
+    for (const auto& b : staticBatch_.batches())
+        if (b.castShadows) casters_.push_back({b.low, b.high});
+    for (const auto& [key, instances] : opaque_)
+        if (key.castShadows)
+            for (const Instance& i : instances) {
+                const glm::vec3 centre(i.model[3]);
+                casters_.push_back({centre - i.material.y, centre + i.material.y});
+            }
+    return casters_;
+}
+
 GlProgram& SceneRenderer::useLit(bool glossy, const Lighting& l) {
     const bool shadows = l.shadowStrength > 0;
     std::unique_ptr<GlProgram>& slot = lit_[glossy][shadows];
@@ -181,7 +194,7 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
     batchOrder_.clear();
     for (const auto& b : staticBatch_.batches()) batchOrder_.push_back(&b);
     std::stable_sort(batchOrder_.begin(), batchOrder_.end(), [&](const StaticBatch::Batch* a, const StaticBatch::Batch* b) {
-        return glm::dot(a->centre - l.eye, l.forward) < glm::dot(b->centre - l.eye, l.forward);
+        return glm::dot(a->low + a->high - 2.0f * l.eye, l.forward) < glm::dot(b->low + b->high - 2.0f * l.eye, l.forward);
     });
     for (const StaticBatch::Batch* batch : batchOrder_) {
         const StaticBatch::Batch& b = *batch;
@@ -257,7 +270,7 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface, const D
         if (options.shadows && list.light && list.light->shadows && list.light->shadowStrength > 0) {
             DrawSection timed(profile_, "shadows");
             l.lightViewProj = shadowMap_.begin(list.light->shadowResolution * options.shadowDetail, l.lightDir, l.eye, l.forward,
-                                               list.light->shadowDistance);
+                                               list.light->shadowDistance, casters());
             drawShadows(l.lightViewProj);
             shadowMap_.end();
             l.shadowStrength = std::clamp(list.light->shadowStrength, 0.0f, 1.0f);

@@ -83,6 +83,8 @@ private:
     void gather(const DrawList& list);
     GpuMesh* meshOf(const MeshRenderer& r);
     void drawShadows(const glm::mat4& lightViewProj);
+    // The bounds of what casts a shadow this frame.
+    const std::vector<CasterBox>& casters();
     void drawOpaque(const Lighting& lighting);
     void drawTransparent(const Lighting& lighting);
     // The lit program for a surface, in use with the pass's uniforms set.
@@ -106,6 +108,7 @@ private:
     Groups opaque_, transparent_;
     std::vector<Instance> visible_;
     std::vector<const StaticBatch::Batch*> batchOrder_;
+    std::vector<CasterBox> casters_;
     std::vector<const MeshRenderer*> statics_;
     struct CachedMesh {
         ShapeDesc desc;

@@ -38,7 +38,7 @@ void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLi
     for (auto& [key, data] : merged) {
         glm::vec3 low(data.vertices.empty() ? glm::vec3(0) : data.vertices[0].position), high(low);
         for (const Vertex& v : data.vertices) low = glm::min(low, v.position), high = glm::max(high, v.position);
-        batches_.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), (low + high) * 0.5f,
+        batches_.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), low, high,
                             std::make_unique<GpuMesh>(data)});
     }
 }

@@ -21,7 +21,7 @@ public:
         std::string texture;
         bool castShadows = true;
         float glossiness = 0;
-        glm::vec3 centre{0.0f};  // of the batch's bounds, to draw the nearer batches first
+        glm::vec3 low{0.0f}, high{0.0f};  // the batch's bounds in the world
         std::unique_ptr<GpuMesh> mesh;
     };
 

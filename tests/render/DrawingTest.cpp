@@ -3,6 +3,7 @@
 // static batches that follow their objects.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -245,6 +246,38 @@ TEST_F(Drawing, ShadowsEndAtTheEdgeOfTheShadowMap) {
     };
     EXPECT_LT(floorAt(2) + 100, floorAt(-6.5f)) << "in the map, under the bar: shaded; beyond the map: lit";
     EXPECT_LT(floorAt(2) + 100, floorAt(6.5f));
+}
+
+// The shadow map holds only the part of the sun's square its casters cover: a small caster on a
+// floor that throws no shadow gets a small map, and the picture of the whole square's map (which
+// the floor casting forces), but for the last bit of rounding in a shadow's filtered edge.
+TEST_F(Drawing, AShadowMapFittedToItsCastersDrawsTheSameShadows) {
+    GameObject& floor = engine.world.create("Floor");
+    floor.transform().setPosition({0, -2, 0});
+    auto& ground = floor.addComponent<MeshRenderer>();
+    ground.mesh.size = {80, 0.2f, 80};
+    ground.glossiness = 0;
+    Light* sun = engine.world.findComponent<Light>();
+    sun->shadows = true;
+    sun->shadowStrength = 1;
+    sun->transform().setEulerAngles({125, 20, 0});  // down and back toward the camera
+    main->transform().setPosition({0, 3, -9});
+    main->transform().setEulerAngles({20, 0, 0});
+    addBox("Crate", {0.5f, -1.2f, 1}, {1, 0, 0, 1})->mesh.size = {1.5f, 1.5f, 1.5f};
+    addBox("Post", {-2, -0.5f, 0}, {0, 1, 0, 1}, true)->mesh.size = {0.3f, 3, 0.3f};
+    frame();
+    const std::vector<unsigned char> wholeSquare = pixels_;
+    ground.castShadows = false;
+    frame();
+    int apart = 0;  // channels that differ by more than the rounding of the lookup's coordinates
+    for (std::size_t i = 0; i < pixels_.size(); ++i) apart += std::abs(pixels_[i] - wholeSquare[i]) > 1;
+    EXPECT_EQ(apart, 0);
+    render.setQuality(Quality::Low);  // no shadows: the floor lit all over
+    frame();
+    int shaded = 0;
+    for (std::size_t i = 0; i < pixels_.size(); i += 4)
+        shaded += pixels_[i] + pixels_[i + 1] + pixels_[i + 2] > wholeSquare[i] + wholeSquare[i + 1] + wholeSquare[i + 2] + 60;
+    EXPECT_GT(shaded, 50) << "the shadows are there to compare";
 }
 
 TEST_F(Drawing, ASceneDrawnAtALowerResolutionFillsTheWholePicture) {

@@ -1,0 +1,55 @@
+// A font's atlas for a pixel size: baked once, as tall as its rows need, and every glyph the same
+// coverage and metrics as in a square atlas grown until everything fits.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/ui/Font.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace engine::ui {
+namespace {
+
+TEST(Font, AnAtlasHoldsEveryGlyphAsASquareOneWould) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", std::ios::binary);
+    const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(ttf.empty());
+    for (int size : {9, 28, 150}) {
+        const FontAtlas& atlas = Font::bold().atlas(size);
+        // The square: twice as wide until all 224 characters fit.
+        int side = 128;
+        std::vector<unsigned char> square;
+        std::array<stbtt_bakedchar, 224> baked{};
+        for (;; side *= 2) {
+            square.assign(static_cast<std::size_t>(side) * side, 0);
+            if (stbtt_BakeFontBitmap(ttf.data(), 0, static_cast<float>(size), square.data(), side, side, 32, 224,
+                                     baked.data()) > 0)
+                break;
+        }
+        EXPECT_EQ(atlas.width, side) << size;
+        EXPECT_LE(atlas.height, side) << size;
+        int differ = 0;
+        for (int i = 0; i < 224; ++i) {
+            const stbtt_bakedchar& b = baked[i];
+            const FontAtlas::Glyph& g = atlas.glyphs[i];
+            ASSERT_EQ(g.x0, b.x0);
+            ASSERT_EQ(g.y1, b.y1);
+            ASSERT_EQ(g.advance, b.xadvance);
+            ASSERT_EQ(g.yoff, b.yoff);
+            for (int y = b.y0; y < b.y1; ++y)
+                for (int x = b.x0; x < b.x1; ++x)
+                    differ += atlas.pixels[static_cast<std::size_t>(y) * atlas.width + x] != square[static_cast<std::size_t>(y) * side + x];
+        }
+        EXPECT_EQ(differ, 0) << size;
+    }
+    EXPECT_LT(Font::bold().atlas(150).height, Font::bold().atlas(150).width) << "no empty rows below the last glyph";
+}
+
+}  // namespace
+}  // namespace engine::ui
