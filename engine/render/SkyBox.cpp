@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/ReadFile.h"
 #include "engine/render/Color.h"
 #include "engine/render/Shaders.h"
 
@@ -73,9 +73,9 @@ bool SkyBox::readCache(const std::string& key) {
     const std::size_t magic = sizeof kCacheMagic - 1, head = magic + 8 + key.size();
     std::error_code error;
     if (std::filesystem::file_size(path, error) != head + 6 * kFaceBytes || error) return false;  // read nothing else
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const FileText file = readFile(path, head + 6 * kFaceBytes);
+    if (!file.ok) return false;
+    const std::string& bytes = file.text;
     if (bytes.size() != head + 6 * kFaceBytes || bytes.compare(0, magic, kCacheMagic) != 0) return false;
     std::uint64_t length = 0;
     for (int i = 0; i < 8; ++i) length |= std::uint64_t(static_cast<unsigned char>(bytes[magic + i])) << (8 * i);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "engine/core/ReadFile.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -37,9 +37,9 @@ std::vector<int> latin1(const std::string& utf8) {
 }
 
 Font::Font(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the font " + path + " (install the package fonts-dejavu-core)");
-    data_.assign(std::istreambuf_iterator<char>(in), {});
+    const FileText file = readFile(path, 64 << 20);
+    if (!file.ok) throw std::runtime_error("cannot read the font " + path + " (install the package fonts-dejavu-core)");
+    data_.assign(file.text.begin(), file.text.end());
     stbtt_fontinfo info;
     if (!stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
         throw std::runtime_error("the font " + path + " is not a TrueType font");
