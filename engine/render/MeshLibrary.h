@@ -1,7 +1,9 @@
 #pragma once
-// Built meshes shared by shape: each distinct shape is generated once and uploaded once.
+// Built meshes shared by shape: each distinct shape is uploaded once. The generated vertices are
+// kept on the CPU only while the static batches are built from them.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -18,12 +20,17 @@ class MeshLibrary {
 public:
     explicit MeshLibrary(Log& log) : log_(log) {}
 
-    // The generated mesh of `desc`; null when the shape is wrong (logged once, with what to do).
+    // The generated mesh of `desc`, kept until releaseData; null when the shape is wrong (logged
+    // once, with what to do).
     const MeshData* data(const ShapeDesc& desc);
-    // The same, on the GPU (needs a current GL context).
+    // Forgets the meshes data() kept.
+    void releaseData() { data_.clear(); }
+    // The mesh of `desc` on the GPU (needs a current GL context); null when the shape is wrong.
     GpuMesh* gpu(const ShapeDesc& desc);
 
 private:
+    std::optional<MeshData> build(const std::string& key, const ShapeDesc& desc);
+
     Log& log_;
     std::map<std::string, MeshData> data_;
     std::map<std::string, std::unique_ptr<GpuMesh>> gpu_;

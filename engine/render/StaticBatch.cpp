@@ -34,6 +34,7 @@ void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLi
         merged[{r->texture, r->castShadows, r->glossiness}].append(*mesh, r->transform().worldMatrix(),
                                                                    toLinear(r->color));
     }
+    meshes.releaseData();  // built again from the shapes when the batches next change
     batches_.clear();
     for (auto& [key, data] : merged) {
         glm::vec3 low(data.vertices.empty() ? glm::vec3(0) : data.vertices[0].position), high(low);
