@@ -7,6 +7,7 @@
 #include "app/Dump.h"
 #include "app/ExitStatus.h"
 #include "app/GraphicsSettings.h"
+#include "app/LevelFile.h"
 #include "app/Registration.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
@@ -14,6 +15,9 @@
 #include "engine/core/Quote.h"
 #include "engine/platform/StderrToLog.h"
 #include "engine/render/Camera.h"
+#include "game/flow/SettingsKeys.h"
+#include "game/flow/StoredChoice.h"
+#include "game/level/LevelManager.h"
 
 namespace app {
 
@@ -61,7 +65,17 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     });
 
     registerTypes(engine);
-    registerScenes(engine, assets);
+    // A level file from outside rides in the place of the stored level, for the whole run; a file
+    // that would not load is refused here, before any window opens.
+    std::vector<engine::content::StandIn> standIns;
+    if (!options.levelFile.empty()) {
+        // With no level stored (or one the game does not have), level 1's, stored as the level list would.
+        const int slot = game::storedLevelNumber(engine, game::LevelManager::kLevelCount, "--level-file", "the game");
+        if (store.getInt(game::keys::kLevelNumber) != slot) store.setInt(game::keys::kLevelNumber, slot);
+        standIns.push_back(levelStandIn(assets, slot, options.levelFile));
+        refuseLevelFile(checkLevelFile(assets, standIns.back()));
+    }
+    registerScenes(engine, assets, standIns);
     if (!engine.scenes.load(options.scene)) {
         std::string known;
         for (const auto& n : engine.scenes.names()) known += (known.empty() ? "" : ", ") + n;

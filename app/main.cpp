@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("tiltline ") + TILTLINE_VERSION, "print the version and stop");
     cli.add_option("--data-dir", options.dataDir, "settings.db, analytics.jsonl and engine.log live here");
     cli.add_option("--log", options.logTarget, "the engine log's file, or - for standard error");
-    cli.add_option("--scene", options.scene, "start in this scene");
+    auto* scene = cli.add_option("--scene", options.scene, "start in this scene");
     cli.add_flag("--headless", options.headless, "no window, no GL context, no sound device");
     cli.add_option("--seconds", options.seconds, "stop after this much game time")->check(app::numberFrom(0, 1e6));
     cli.add_option("--frames", options.frames, "stop after this many frames")->check(app::wholeNumberFrom(0, 1'000'000'000));
@@ -43,6 +43,11 @@ int main(int argc, char** argv) {
             return app::parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, each from 16 to 8192, found " + engine::quoted(v);
         })
         ->needs(shot);
+    cli.add_option("--level-file", options.levelFile,
+                   "ride this level file, in the level scene, in the place of the stored level (\"levelNumber\", "
+                   "level 1 when unset): its number, sky and events are that level's")
+        ->check(CLI::ExistingFile)
+        ->excludes(scene);
     cli.add_flag("--fullscreen", options.fullscreen, "start fullscreen (F11 toggles)");
     cli.add_option("--quality", options.quality,
                    "graphics quality for this run: low, medium, high, or auto (by the renderer); "
@@ -73,6 +78,7 @@ int main(int argc, char** argv) {
         std::cerr << "tiltline: " << engine::printable(e.what()) << " (tiltline --help lists the options)\n";
         return app::kBadInput;
     }
+    if (!options.levelFile.empty()) options.scene = "GamePlay";
     options.frameDtGiven = frameDt->count() > 0;
     options.fixedDtGiven = fixedDt->count() > 0;
 

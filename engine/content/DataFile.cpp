@@ -68,7 +68,7 @@ public:
             what.erase(at, colon == std::string::npos ? std::string::npos : colon - at);
         }
         if (what.size() > 160) what = what.substr(0, 160) + "...";
-        throw DataError(file_.path_ + ":" + std::to_string(line_) + ": not valid JSON: " + what);
+        throw DataError(file_.shown_ + ":" + std::to_string(line_) + ": not valid JSON: " + what);
     }
 
 private:
@@ -100,7 +100,7 @@ private:
     bool value(Json v) { place(std::move(v)); return true; }
     bool open(Json container) {
         if (stack_.size() >= static_cast<std::size_t>(kMaxDataDepth))
-            throw DataError(file_.path_ + ":" + std::to_string(line_) + ": lists and objects nest deeper than " +
+            throw DataError(file_.shown_ + ":" + std::to_string(line_) + ": lists and objects nest deeper than " +
                             std::to_string(kMaxDataDepth) + " levels");
         Json* slot = place(std::move(container));
         stack_.push_back({slot, stack_.empty() ? std::string() : lastPointer_});
@@ -135,10 +135,17 @@ DataFile DataFile::load(const std::string& path) {
     return parse(file.text, path);
 }
 
+DataFile DataFile::loadAs(const std::string& path, const std::string& location) {
+    DataFile file = load(path);
+    file.path_ = location;
+    return file;
+}
+
 DataFile DataFile::parse(const std::string& text, const std::string& path) {
     if (text.size() > kMaxDataBytes) throw DataError(path + ": larger than 16 MiB, more than such a file can hold");
     DataFile file;
     file.path_ = path;
+    file.shown_ = path;
     int line = 1;
     LineRecorder recorder(file, line);
     const char* begin = text.data();
@@ -147,14 +154,15 @@ DataFile DataFile::parse(const std::string& text, const std::string& path) {
     return file;
 }
 
-DataFile DataFile::made(Json root, std::map<std::string, Source> sources) {
+DataFile DataFile::made(Json root, std::map<std::string, Source> sources, std::string location) {
     DataFile file;
     file.root_ = std::move(root);
     for (auto& [pointer, source] : sources) {
         file.lines_[pointer] = source.line;
         file.files_[pointer] = std::move(source.file);
     }
-    if (auto top = file.files_.find(""); top != file.files_.end()) file.path_ = top->second;
+    if (auto top = file.files_.find(""); top != file.files_.end()) file.shown_ = top->second;
+    file.path_ = location.empty() ? file.shown_ : std::move(location);
     return file;
 }
 
@@ -173,7 +181,7 @@ int DataFile::lineOf(const JsonPointer& where) const {
 std::string DataFile::at(const JsonPointer& where) const {
     const auto it = nearest(where);
     const auto file = it == lines_.end() ? files_.end() : files_.find(it->first);
-    return (file == files_.end() ? path_ : file->second) + ":" + std::to_string(lineOf(where)) + ": ";
+    return (file == files_.end() ? shown_ : file->second) + ":" + std::to_string(lineOf(where)) + ": ";
 }
 
 bool asFloat(const Json& value, float& out) {

@@ -27,6 +27,9 @@ public:
     // than kMaxDataDepth or is not well-formed; the message names the file and the line.
     static DataFile load(const std::string& path);
     static DataFile parse(const std::string& text, const std::string& path);
+    // The file `path` read as if it stood at `location` among the content: what it names (its
+    // includes) is taken from there, while its messages name `path`, the file actually read.
+    static DataFile loadAs(const std::string& path, const std::string& location);
     // A document made by a program from other files (a track turned into objects): messages about
     // a value name the file and line it was made from. `sources` maps JSON pointers in `root` to
     // where they came from; a value without its own entry takes its nearest enclosing one.
@@ -34,10 +37,15 @@ public:
         std::string file;
         int line = 1;
     };
-    static DataFile made(Json root, std::map<std::string, Source> sources);
+    // It stands where `location` says (the file it was made from, for what it names), by default
+    // the source of its root.
+    static DataFile made(Json root, std::map<std::string, Source> sources, std::string location = "");
 
     const Json& root() const { return root_; }
+    // Where the file stands: what it names is taken from this path's folder.
     const std::string& path() const { return path_; }
+    // The file its messages name: the one read (the same as path() unless read as standing elsewhere).
+    const std::string& shownPath() const { return shown_; }
     // The line on which the value at `where` (or its key) stands; the nearest known enclosing line
     // when that value has none of its own.
     int lineOf(const JsonPointer& where) const;
@@ -49,6 +57,7 @@ private:
     // The recorded pointer at or nearest above `where`.
     std::map<std::string, int>::const_iterator nearest(const JsonPointer& where) const;
     std::string path_;
+    std::string shown_;
     Json root_;
     std::map<std::string, int> lines_;
     std::map<std::string, std::string> files_;  // made documents: the file each recorded pointer came from

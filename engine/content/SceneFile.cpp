@@ -28,8 +28,10 @@ struct Spot {
 
 class SceneBuilder {
 public:
-    SceneBuilder(World& world, Problems& problems, std::string contentRoot)
-        : world_(world), problems_(problems), contentRoot_(std::move(contentRoot)) {}
+    SceneBuilder(World& world, Problems& problems, std::string contentRoot, const std::vector<StandIn>& standIns)
+        : world_(world), problems_(problems), contentRoot_(std::move(contentRoot)) {
+        for (const StandIn& s : standIns) standIns_[placeOf(s.at)] = s.file;
+    }
 
     void build(DataFile scene) {
         const DataFile& file = keep(std::move(scene));
@@ -59,7 +61,7 @@ public:
     // One file that describes an object, built as a scene would include it.
     void buildObject(const std::string& path) {
         try {
-            DataFile::load(path);  // a file that cannot be read or parsed says so itself
+            read(placeOf(path));  // a file that cannot be read or parsed says so itself
         } catch (const DataError& e) {
             return problems_.add(e.what());
         }
@@ -72,6 +74,16 @@ public:
     std::vector<GameObject*> roots;
 
 private:
+    // The form of a path that includes resolve to (insideContent's).
+    static std::string placeOf(const std::string& path) {
+        std::error_code ec;
+        return std::filesystem::absolute(path, ec).lexically_normal().string();
+    }
+    // The content file at `path` (a place as insideContent gives it), or the file standing in for it.
+    DataFile read(const std::string& path) const {
+        const auto standIn = standIns_.find(path);
+        return standIn == standIns_.end() ? DataFile::load(path) : DataFile::loadAs(standIn->second, path);
+    }
     const DataFile& keep(DataFile file) {
         files_.push_back(std::make_unique<DataFile>(std::move(file)));
         return *files_.back();
@@ -80,9 +92,9 @@ private:
     const DataFile& included(const std::string& path) {
         auto it = includes_.find(path);
         if (it == includes_.end()) {
-            DataFile loaded = DataFile::load(path);
+            DataFile loaded = read(path);
             // A track is included as the objects it describes.
-            const DataFile& inner = keep(isTrack(loaded.root()) ? expandTrack(loaded, problems_) : std::move(loaded));
+            const DataFile& inner = keep(isTrack(loaded.root()) ? expandTrack(loaded, problems_, contentRoot_) : std::move(loaded));
             it = includes_.emplace(path, &inner).first;
         }
         return *it->second;
@@ -234,12 +246,14 @@ private:
             if (const auto n = j.find("name"); n != j.end()) return n->is_string() ? n->get<std::string>() : "";
             const auto inc = j.find("include");
             if (inc == j.end() || !inc->is_string()) return "";
+            const auto file = insideContent(contentRoot_, std::filesystem::path(s.file->path()).parent_path().string(),
+                                            inc->get<std::string>());
+            if (!file) return "";  // said when the object itself is read
             try {
-                const auto dir = std::filesystem::path(s.file->path()).parent_path();
-                const DataFile& inner = keep(DataFile::load((dir / inc->get<std::string>()).string()));
+                const DataFile& inner = keep(read(*file));
                 s = {&inner, JsonPointer()};
             } catch (const DataError&) {
-                return "";  // said when the object itself is read
+                return "";
             }
         }
         return "";
@@ -365,6 +379,7 @@ private:
     std::string contentRoot_;
     std::vector<std::unique_ptr<DataFile>> files_;
     std::map<std::string, const DataFile*> includes_;
+    std::map<std::string, std::string> standIns_;  // place in the content folder → the file read instead
     std::vector<PendingRef> refs_;
     int objects_ = 0;
 };
@@ -377,8 +392,9 @@ std::string rootFor(const std::string& path, const std::string& contentRoot) {
 // Builds the scene dormant: nothing of it is live yet. Returns its root objects.
 template <class ReadScene>
 std::vector<GameObject*> buildDormant(World& world, const std::string& path, const std::string& contentRoot,
-                                      Problems& problems, ReadScene&& read, bool oneObject = false) {
-    SceneBuilder builder(world, problems, rootFor(path, contentRoot));
+                                      Problems& problems, ReadScene&& read, bool oneObject = false,
+                                      const std::vector<StandIn>& standIns = {}) {
+    SceneBuilder builder(world, problems, rootFor(path, contentRoot), standIns);
     world.holdArrivals();
     try {
         if (oneObject) builder.buildObject(path);
@@ -399,9 +415,10 @@ void bringToLife(World& world, const std::vector<GameObject*>& roots, const Prob
 
 }  // namespace
 
-void loadScene(World& world, const std::string& path, const std::string& contentRoot) {
+void loadScene(World& world, const std::string& path, const std::string& contentRoot, const std::vector<StandIn>& standIns) {
     Problems problems;
-    bringToLife(world, buildDormant(world, path, contentRoot, problems, [&] { return DataFile::load(path); }), problems);
+    bringToLife(world, buildDormant(world, path, contentRoot, problems, [&] { return DataFile::load(path); }, false, standIns),
+                problems);
 }
 
 void loadSceneText(World& world, const std::string& text, const std::string& path, const std::string& contentRoot) {
@@ -418,9 +435,10 @@ std::vector<std::string> checkScene(World& scratch, const std::string& path, con
     return problems.messages();
 }
 
-std::vector<std::string> checkObjectFile(World& scratch, const std::string& path, const std::string& contentRoot) {
+std::vector<std::string> checkObjectFile(World& scratch, const std::string& path, const std::string& contentRoot,
+                                         const std::vector<StandIn>& standIns) {
     Problems problems;
-    for (GameObject* root : buildDormant(scratch, path, contentRoot, problems, [] { return DataFile(); }, true))
+    for (GameObject* root : buildDormant(scratch, path, contentRoot, problems, [] { return DataFile(); }, true, standIns))
         scratch.destroyImmediate(*root);
     scratch.releaseArrivals();
     return problems.messages();

@@ -39,9 +39,18 @@ namespace engine::content {
 inline constexpr int kSceneFormat = 1;
 inline constexpr int kMaxSceneObjects = 20000;   // objects and templates of one scene, includes counted
 
+// A file from outside read in place of one of the content folder's: wherever a scene includes
+// the content file `at`, the file `file` is read instead, as if it stood at `at` (what it includes
+// is taken from there and must stay inside the content folder), and its messages name `file`.
+struct StandIn {
+    std::string at;
+    std::string file;
+};
+
 // Fills `world` with the scene in `path`. Every problem is collected; if there is any, nothing of
 // the scene stays in the world and one DataError lists them all.
-void loadScene(World& world, const std::string& path, const std::string& contentRoot = "");
+void loadScene(World& world, const std::string& path, const std::string& contentRoot = "",
+               const std::vector<StandIn>& standIns = {});
 // The same for a scene's text, as if it were the file `path` (for its messages and includes).
 void loadSceneText(World& world, const std::string& text, const std::string& path, const std::string& contentRoot = "");
 
@@ -50,6 +59,7 @@ void loadSceneText(World& world, const std::string& text, const std::string& pat
 std::vector<std::string> checkScene(World& scratch, const std::string& path, const std::string& contentRoot = "");
 
 // The same for a file that describes one object, as a scene includes it: a track, a template.
-std::vector<std::string> checkObjectFile(World& scratch, const std::string& path, const std::string& contentRoot = "");
+std::vector<std::string> checkObjectFile(World& scratch, const std::string& path, const std::string& contentRoot = "",
+                                         const std::vector<StandIn>& standIns = {});
 
 }  // namespace engine::content

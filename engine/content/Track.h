@@ -29,7 +29,7 @@ struct TrackSpot {
     const DataFile* file = nullptr;
     JsonPointer at;
     std::string where() const { return file ? file->at(at) : std::string(); }
-    DataFile::Source source() const { return {file ? file->path() : std::string(), file ? file->lineOf(at) : 1}; }
+    DataFile::Source source() const { return {file ? file->shownPath() : std::string(), file ? file->lineOf(at) : 1}; }
 };
 
 // ---- what a track file says ----
@@ -181,14 +181,17 @@ struct TrackLayout {
 };
 
 // Reads a track file and the files it includes; every problem goes to `problems`, named with file
-// and line. The files read stay in `files` for as long as the description is used.
-TrackDesc readTrack(const DataFile& file, Problems& problems, std::vector<std::unique_ptr<DataFile>>& files);
+// and line. The files read stay in `files` for as long as the description is used. Includes must
+// stay inside `contentRoot` (by default the track file's own folder).
+TrackDesc readTrack(const DataFile& file, Problems& problems, std::vector<std::unique_ptr<DataFile>>& files,
+                    const std::string& contentRoot = "");
 
 // The shape of the ground. Problems (a piece that cannot be built) go to `problems`.
 TrackLayout layOut(const TrackDesc& track, Problems& problems);
 
 // The object description a scene builds for the track file `file`: a root named after the track,
-// with "Start" (the start marker), "Ground", "Zones", "Props" and "Scenery" under it.
-DataFile expandTrack(const DataFile& file, Problems& problems);
+// with "Start" (the start marker), "Ground", "Zones", "Props" and "Scenery" under it. What the track
+// includes and the templates of its kits must stay inside `contentRoot`.
+DataFile expandTrack(const DataFile& file, Problems& problems, const std::string& contentRoot);
 
 }  // namespace engine::content

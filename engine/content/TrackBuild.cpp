@@ -13,6 +13,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/content/Track.h"
+#include "engine/core/ContentPath.h"
 
 namespace engine::content {
 
@@ -78,8 +79,8 @@ void collectTags(const Json& object, std::vector<std::string>& tags) {
 
 class Builder {
 public:
-    Builder(const TrackDesc& t, const TrackLayout& l, const DataFile& file, Problems& problems)
-        : t_(t), l_(l), dir_(fs::path(file.path()).parent_path()), problems_(problems) {}
+    Builder(const TrackDesc& t, const TrackLayout& l, const DataFile& file, Problems& problems, std::string contentRoot)
+        : t_(t), l_(l), dir_(fs::path(file.path()).parent_path()), root_(std::move(contentRoot)), problems_(problems) {}
 
     Node build() {
         Node root = node(t_.name, t_.spot);
@@ -346,6 +347,12 @@ private:
             return nullptr;
         }
         include = (fs::path(k->second) / (name + ".json")).generic_string();
+        // The kit and its templates are the game's own: nothing outside its content folder is looked at.
+        if (!insideContent(root_, dir_.string(), k->second) || !insideContent(root_, dir_.string(), include)) {
+            problems_.add(spot.where() + "'" + name + "' of the " + kit + " kit (" + include +
+                          ") lies outside the content folder; name a template in the kit's folder");
+            return nullptr;
+        }
         const fs::path file = dir_ / include;
         if (auto it = templates_.find(file.string()); it != templates_.end()) return &it->second;
         std::error_code ec;
@@ -499,18 +506,23 @@ private:
         scenery.child(std::move(n));
     }
 
+    // Said of the track file's own zones, whichever file it includes holds the rule.
     void checkNeeds() {
+        const TrackSpot zones{t_.spot.file, JsonPointer("/zones")};
+        const DataFile::Source rule = t_.needsSpot.source();
         for (const auto& [tag, least] : t_.needs) {
             const auto found = std::count(placedTags_.begin(), placedTags_.end(), tag);
             if (found < least)
-                problems_.add(t_.needsSpot.where() + "the track needs at least " + std::to_string(least) + " '" + tag +
-                              "' and places " + std::to_string(found));
+                problems_.add(zones.where() + "the track needs at least " + std::to_string(least) + " '" + tag +
+                              "' and places " + std::to_string(found) + " (the rule of " + rule.file + ":" +
+                              std::to_string(rule.line) + ")");
         }
     }
 
     const TrackDesc& t_;
     const TrackLayout& l_;
     fs::path dir_;
+    std::string root_;
     Problems& problems_;
     std::map<std::string, TemplateInfo> templates_;
     std::vector<std::string> placedTags_;
@@ -519,14 +531,15 @@ private:
 
 }  // namespace
 
-DataFile expandTrack(const DataFile& file, Problems& problems) {
+DataFile expandTrack(const DataFile& file, Problems& problems, const std::string& contentRoot) {
     std::vector<std::unique_ptr<DataFile>> files;
-    const TrackDesc track = readTrack(file, problems, files);
+    const TrackDesc track = readTrack(file, problems, files, contentRoot);
     const TrackLayout layout = layOut(track, problems);
-    Node root = Builder(track, layout, file, problems).build();
+    Node root = Builder(track, layout, file, problems, contentRoot).build();
     std::map<std::string, DataFile::Source> sources;
     Json json = emit(root, "", sources);
-    return DataFile::made(std::move(json), std::move(sources));
+    // It stands where the track file does, so that its includes of the kits are taken from there.
+    return DataFile::made(std::move(json), std::move(sources), file.path());
 }
 
 }  // namespace engine::content

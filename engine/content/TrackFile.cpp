@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/content/Track.h"
+#include "engine/core/ContentPath.h"
 
 namespace engine::content {
 
@@ -184,8 +185,9 @@ const PieceKind kPieces[] = {{"flat", TrackPiece::Kind::Flat},     {"slope", Tra
 
 class Reader {
 public:
-    Reader(const DataFile& top, Problems& problems, std::vector<std::unique_ptr<DataFile>>& files)
+    Reader(const DataFile& top, Problems& problems, std::vector<std::unique_ptr<DataFile>>& files, const std::string& contentRoot)
         : problems_(problems), files_(files) {
+        const std::string root = contentRoot.empty() ? fs::path(top.path()).parent_path().string() : contentRoot;
         layers_.push_back(&top);
         while (true) {
             const DataFile& f = *layers_.back();
@@ -199,9 +201,14 @@ public:
                 problems_.add(f.at(JsonPointer("/include")) + "includes nest too deep");
                 break;
             }
+            const auto file = insideContent(root, fs::path(f.path()).parent_path().string(), inc->get<std::string>());
+            if (!file) {
+                problems_.add(f.at(JsonPointer("/include")) + "the include '" + inc->get<std::string>() +
+                              "' leaves the content folder; name a track file below it, relative to this one");
+                break;
+            }
             try {
-                files_.push_back(std::make_unique<DataFile>(
-                    DataFile::load((fs::path(f.path()).parent_path() / inc->get<std::string>()).string())));
+                files_.push_back(std::make_unique<DataFile>(DataFile::load(*file)));
             } catch (const DataError& e) {
                 problems_.add(f.at(JsonPointer("/include")) + e.what());
                 break;
@@ -531,8 +538,9 @@ private:
 
 }  // namespace
 
-TrackDesc readTrack(const DataFile& file, Problems& problems, std::vector<std::unique_ptr<DataFile>>& files) {
-    Reader reader(file, problems, files);
+TrackDesc readTrack(const DataFile& file, Problems& problems, std::vector<std::unique_ptr<DataFile>>& files,
+                    const std::string& contentRoot) {
+    Reader reader(file, problems, files, contentRoot);
     return reader.read();
 }
 

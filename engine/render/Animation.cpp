@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -88,10 +89,44 @@ bool AnimationTrack::apply(float t, GameObject& self, std::string& problem) cons
     return writer.written;
 }
 
+bool AnimationEvent::call(std::string& problem) const {
+    Engine& e = engine();
+    const TypeInfo* info = e.types.find(receiver);
+    if (!info || !info->methods.count(method)) {
+        problem = "no component type '" + receiver + "' with a method '" + method + "'";
+        return false;
+    }
+    auto ownedBy = [&](GameObject& object) -> Component* {
+        for (const auto& c : object.components())
+            if (c->isLive() && receiver == c->typeName()) return c.get();
+        return nullptr;
+    };
+    Component* found = nullptr;
+    if (target) {
+        found = ownedBy(*target);
+    } else {
+        for (GameObject* object : e.world.liveObjects())
+            if (object->activeInHierarchy() && !object->destroyPending() && (found = ownedBy(*object))) break;
+    }
+    if (!found) {
+        problem = "no active " + receiver + (target ? " on '" + target->name() + "'" : std::string(" in the scene"));
+        return false;
+    }
+    e.guarded(method.c_str(), *found, [&] { e.types.call(*found, method); });
+    return true;
+}
+
 std::vector<AnimationTrack*> AnimationPlayer::tracksOf(const std::string& name) const {
     std::vector<AnimationTrack*> out;
     for (AnimationTrack* t : gameObject().getComponents<AnimationTrack>())
         if (t->state == name) out.push_back(t);
+    return out;
+}
+
+std::vector<AnimationEvent*> AnimationPlayer::eventsOf(const std::string& name) const {
+    std::vector<AnimationEvent*> out;
+    for (AnimationEvent* e : gameObject().getComponents<AnimationEvent>())
+        if (e->state == name) out.push_back(e);
     return out;
 }
 
@@ -100,13 +135,14 @@ void AnimationPlayer::onLive() {
 }
 
 void AnimationPlayer::play(const std::string& name) {
-    if (tracksOf(name).empty()) {
-        engine().log.line("AnimationPlayer on '" + gameObject().name() + "': no track has state '" + name +
-                          "'; add AnimationTrack components with that state");
+    if (tracksOf(name).empty() && eventsOf(name).empty()) {
+        engine().log.line("AnimationPlayer on '" + gameObject().name() + "': no track or call has state '" + name +
+                          "'; add AnimationTrack or AnimationEvent components with that state");
         return;
     }
     playing_ = name;
     time_ = 0;
+    called_ = -std::numeric_limits<float>::infinity();
     reported_ = false;
     advance(0);
 }
@@ -116,16 +152,27 @@ void AnimationPlayer::stop() { playing_.clear(); }
 void AnimationPlayer::advance(float dt) {
     if (playing_.empty()) return;
     time_ += dt * std::max(0.0f, speed);
+    const std::string state = playing_;  // a call may start another state or stop this one
     bool running = false;
-    for (AnimationTrack* track : tracksOf(playing_)) {
+    for (AnimationTrack* track : tracksOf(state)) {
         std::string problem;
         if (!track->apply(time_, gameObject(), problem) && !reported_) {
-            engine().log.line("AnimationTrack '" + playing_ + "' on '" + gameObject().name() + "': " + problem);
+            engine().log.line("AnimationTrack '" + state + "' on '" + gameObject().name() + "': " + problem);
             reported_ = true;
         }
         running = running || track->loop || time_ < track->length();
     }
-    if (!running) playing_.clear();
+    const float from = called_, to = time_;
+    called_ = to;
+    for (AnimationEvent* event : eventsOf(state)) {
+        running = running || to < event->time;
+        if (event->time <= from || event->time > to) continue;
+        std::string problem;
+        if (!event->call(problem))
+            engine().log.line("AnimationEvent '" + state + "' at " + std::to_string(event->time) + " s on '" +
+                              gameObject().name() + "': " + problem);
+    }
+    if (!running && playing_ == state) playing_.clear();
 }
 
 }  // namespace engine::render

@@ -4,8 +4,9 @@
 //   "position", "rotation" (Euler degrees), "scale"  the target's local pose, three values a key
 //   "Type.field"                                     a float or vec3 field of a component on the
 //                                                    target, e.g. "Camera.fieldOfView"
-// Keys are blended linearly; a state ends when its longest track does (unless a track loops).
-// Enabling a player that names a state in `state` starts that state.
+// Keys are blended linearly. A state may also call methods at set moments (AnimationEvent). It
+// ends when its longest track or its last call does (unless a track loops). Enabling a player that
+// names a state in `state` starts that state.
 #include <string>
 #include <vector>
 
@@ -41,6 +42,32 @@ public:
     bool apply(float t, GameObject& self, std::string& problem) const;
 };
 
+// A call at a moment of a state: when the state's playback reaches `time`, the method `method`
+// (one registered by name, TypeRegistry::method) is called on the component of type `receiver` on
+// `target`, or, with no target, on the first active object of the scene that has one: a script a
+// scene holds once, such as its camera rig, which a piece included anywhere (a level's) can cue
+// without knowing where in the scene it stands. Each call is made once a playing of its state.
+class AnimationEvent final : public Component {
+    TILT_COMPONENT(AnimationEvent)
+public:
+    std::string state;       // the state this call belongs to
+    float time = 0;          // seconds from the state's start, 0 or more
+    Ref<GameObject> target;  // null: the scene's first active object with a `receiver`
+    std::string receiver;    // the component type that receives the call
+    std::string method;      // its method, by the name it is registered under
+
+    void fields(FieldVisitor& v) override {
+        v.field("state", state);
+        v.field("time", time);
+        v.field("target", target);
+        v.field("receiver", receiver);
+        v.field("method", method);
+    }
+
+    // Makes the call; false (with `problem` set) when there is no such component or method.
+    bool call(std::string& problem) const;
+};
+
 class AnimationPlayer final : public Component {
     TILT_COMPONENT(AnimationPlayer)
 public:
@@ -68,9 +95,11 @@ protected:
 
 private:
     std::vector<AnimationTrack*> tracksOf(const std::string& name) const;
+    std::vector<AnimationEvent*> eventsOf(const std::string& name) const;
 
     std::string playing_;
     float time_ = 0;
+    float called_ = 0;  // the calls of the state up to this time are made
     bool reported_ = false;
 };
 

@@ -114,6 +114,7 @@ void registerTypes(TypeRegistry& types) {
     auto& player = types.add<AnimationPlayer>();
     TypeRegistry::method(player, "stop", &AnimationPlayer::stop);
     types.add<AnimationTrack>();
+    types.add<AnimationEvent>();
 }
 
 }  // namespace engine::render

@@ -42,6 +42,7 @@ void camSwitcher::fields(engine::FieldVisitor& v) {
     v.field("height", height);
     v.field("counter", counter);
     v.field("targetChild", targetChild);
+    v.field("sideCamera", sideCamera);
 }
 
 void camSwitcher::awake() {
@@ -78,6 +79,7 @@ float camSwitcher::guardFieldOfView(float degrees, float dt) {
 }
 
 void camSwitcher::lateUpdate() {
+    if (SmoothFollow* side = sideCamera.get()) side->target = cameraTarget;
     if (!backCamera || !cameraTarget) return;
     const float dt = engine().time.deltaTime;
     backCamera->fieldOfView = guardFieldOfView(backCamera->fieldOfView, dt);

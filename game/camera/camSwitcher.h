@@ -16,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/render/Camera.h"
+#include "game/camera/SmoothFollow.h"
 #include "game/camera/StepWalk.h"
 
 namespace game {
@@ -38,6 +39,9 @@ public:
     // the index of its child (a bike whose frame is a child body moves that child, not itself; the
     // level manager follows child 5 of a respawned bike).
     int targetChild = -1;
+    // A side camera that follows what the rig follows, whichever bike that is (a set piece's,
+    // CameraControl); it shows while the back camera is switched off (ToggleCam).
+    engine::Ref<SmoothFollow> sideCamera;
 
     void fields(engine::FieldVisitor& v) override;
 

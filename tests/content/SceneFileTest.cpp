@@ -362,6 +362,45 @@ TEST_F(Scenes, IncludesStayInsideTheContentFolder) {
     }
 }
 
+// A file from outside read in place of a content file: its includes are taken from where it
+// stands in for, inside the content folder and nowhere else, and its messages name it.
+TEST_F(Scenes, AFileStandingInForAContentFileIncludesFromItsPlaceAndNamesItself) {
+    write("content/scenes/scene.json", R"({ "format": 1, "objects": [ { "include": "../levels/L.json", "name": "L" } ] })");
+    write("content/levels/L.json", R"({ "name": "Own", "components": [ { "type": "Probe", "label": "own" } ] })");
+    write("content/levels/parts/Base.json", R"({ "name": "Base", "components": [ { "type": "Probe", "label": "base" } ] })");
+    write("parts/Base.json", R"({ "name": "Beside" })");  // beside the outside file: never read
+    const std::vector<content::StandIn> standIns = {{(dir / "content/levels/L.json").string(), (dir / "mine.json").string()}};
+    auto load = [&](const std::string& text) -> std::string {
+        write("mine.json", text);
+        engine.world.clear();
+        try {
+            content::loadScene(engine.world, (dir / "content/scenes/scene.json").string(), (dir / "content").string(), standIns);
+        } catch (const content::DataError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    ASSERT_EQ(load(R"({ "include": "parts/Base.json", "components": [ { "type": "Probe", "speed": 3 } ] })"), "");
+    const Probe* p = engine.world.findPath("L")->getComponent<Probe>();
+    EXPECT_EQ(p->label, "base") << "the content folder's parts/Base.json, not the one beside the file";
+    EXPECT_EQ(p->speed, 3) << "the outside file's own values";
+
+    const std::string mine = (dir / "mine.json").string();
+    const struct {
+        const char* text;
+        std::string says;
+    } cases[] = {
+        {"{ \"include\": \"parts/Base.json\",\n  \"components\": [ { \"type\": \"Nope\" } ] }", mine + ":2: no component type"},
+        {"{ \"name\": \"A\",\n\n  \"tag\" 3 }", mine + ":3: not valid JSON"},
+        {"{ \"include\": \"../../parts/Base.json\" }", mine + ":1: the include \"../../parts/Base.json\" leaves the content folder"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = load(c.text);
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.text << "\n" << error;
+        EXPECT_EQ(error.find("content/levels/L.json:"), std::string::npos) << "the file read is named: " << error;
+    }
+}
+
 TEST_F(Scenes, MessagesQuoteWhatTheFileHeldShortAndEscaped) {
     const std::string path = write("odd.json", "{ \"format\": 1, \"objects\": [\n"
                                                "{ \"name\": \"A\", \"\\u0001\\u001b[2Jkey\": 1,\n"

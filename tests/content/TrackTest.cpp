@@ -209,8 +209,9 @@ TEST_F(Tracks, EveryProblemNamesTheFileTheLineAndWhatWasExpected) {
         {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 },
             { "zone": "Ramp", "at": 3 } ], "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])",
          "level.json:4", "no zones 'Ramp' in the kit"},
-        {R"("start": 0, "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "base.json:7",
-         "needs at least 1 'Goal' and places 0"},
+        // Said of the level, whose zones fall short, naming the base's rule.
+        {R"("start": 0, "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ],
+            "zones": [])", "level.json:4", "needs at least 1 'Goal' and places 0 (the rule of "},
         {R"("zones": [ { "zone": "Pad", "at": 1 } ], "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])",
          "level.json:1", "needs \"start\""},
         {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 } ],
@@ -234,6 +235,9 @@ TEST_F(Tracks, EveryProblemNamesTheFileTheLineAndWhatWasExpected) {
         {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 } ], "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ],
             "components": [ { "type": "Light",
               "intensity": "bright" } ])", "level.json:5", "Light.intensity: expected a number"},
+        // A template's name cannot lead out of the content folder.
+        {R"("start": 0, "zones": [ { "zone": "Pad", "at": 1 }, { "zone": "../../../base", "at": 2 } ],
+            "ground": [ { "from": [0, 0], "course": [ { "flat": 10 } ] } ])", "level.json:3", "lies outside the content folder"},
     };
     for (const auto& c : cases) {
         const auto problems = check(c.body);
