@@ -3,6 +3,7 @@
 // blasts, hazards, camera cues, stop lines and checkpoints; with sound effects on and off.
 #include "engine/render/Animation.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/camera/SmoothFollow.h"
 #include "tests/level/Riding.h"
 
 namespace leveltest {
@@ -254,6 +255,35 @@ TEST(WheelZones, CameraCuesPullTheChaseCameraBackAndBringItIn) {
     w.run(1);
     EXPECT_FLOAT_EQ(rig.dist, 6);
     EXPECT_FLOAT_EQ(rig.height, 1.6f);
+}
+
+// The set piece as the level scene wires it: the zone's calls cut to the side camera, which walks to
+// the close view beside the bike and back out, and then to the chase camera again.
+TEST(WheelZones, TheCloseUpCutsToTheSideCameraItsMoveAndBack) {
+    LevelWorld w;
+    w.load("closeup");
+    auto& rig = *game::camSwitcher::instance;
+    GameObject& side = w.object("Cameras/ChaseRig/SideCamera");
+    auto& follow = *side.getComponent<game::SmoothFollow>();
+    ride(w, 4, [&] { return !w.object("Track/CloseUp/Zone").activeSelf(); }, "the set piece's zone");
+    const double cued = w.engine.time.time;
+    w.hold("throttle", false);
+    w.hold("brake", true);
+    EXPECT_EQ(&w.render.mainCamera()->gameObject(), &side) << "the chase camera is off";
+    EXPECT_EQ(rig.counter, 1);
+    EXPECT_EQ(follow.target.get(), &w.body().gameObject()) << "the side camera follows the rig's bike";
+    w.run(1.2);
+    EXPECT_FLOAT_EQ(follow.distance, -7);
+    EXPECT_FLOAT_EQ(follow.height, 3);
+    EXPECT_FLOAT_EQ(follow.secondValue, -35);
+    EXPECT_FLOAT_EQ(side.transform().position().z, -7) << "the camera in the close plane";
+    w.run(3.7 - (w.engine.time.time - cued));
+    EXPECT_EQ(rig.counter, 2);
+    EXPECT_EQ(&w.render.mainCamera()->gameObject(), &w.object("Cameras/ChaseRig/BackCamera"));
+    EXPECT_FLOAT_EQ(follow.distance, -12) << "back where the scene put it";
+    EXPECT_FLOAT_EQ(follow.height, 2);
+    EXPECT_FLOAT_EQ(follow.secondValue, 0);
+    EXPECT_FALSE(Motorcycle_Controller::crash);
 }
 
 TEST(WheelZones, AStopLineTakesTheBikeAwayAndFreezesItASecondLater) {

@@ -99,6 +99,55 @@ TEST_F(Animations, InstantiatedCopiesAnimateTheirOwnParts) {
     EXPECT_EQ(bar.transform().localPosition(), glm::vec3(0)) << "the template stays as it was";
 }
 
+// What an animation's calls reach: it says its name when called.
+class Bell : public Component {
+    TILT_COMPONENT(Bell)
+public:
+    static inline std::vector<std::string> rung;
+    void ring() { rung.push_back(gameObject().name()); }
+};
+
+TEST_F(Animations, CallsAreMadeOnceEachWhenThePlayingReachesThem) {
+    TypeRegistry::method(engine.types.add<Bell>(), "ring", &Bell::ring);
+    Bell::rung.clear();
+    GameObject& off = engine.world.create("Off");
+    off.addComponent<Bell>();
+    off.setActive(false);
+    engine.world.create("Rig").addComponent<Bell>();
+    GameObject& other = engine.world.create("Other");
+    other.addComponent<Bell>();
+    GameObject& piece = engine.world.create("Piece");
+    auto& player = piece.addComponent<AnimationPlayer>();
+    addTrack(piece, "Show", "position", {0, 0.2f}, {0, 0, 0, 1, 0, 0});
+    auto call = [&](float time, GameObject* target, const std::string& method) {
+        auto& e = piece.addComponent<AnimationEvent>();
+        e.state = "Show";
+        e.time = time;
+        e.target = target ? target->ref() : nullptr;
+        e.receiver = "Bell";
+        e.method = method;
+    };
+    call(0, nullptr, "ring");     // the scene's first active Bell
+    call(0.5f, &other, "ring");   // the Bell on its target
+    call(1.0f, nullptr, "ring");
+    call(0.7f, nullptr, "chime");  // no such method: said in the log, nothing called
+    engine.frame(1.0f / 60);
+    player.play("Show");
+    EXPECT_EQ(Bell::rung, std::vector<std::string>{"Rig"}) << "a call at 0 is made as the state starts";
+    run(0.6f);
+    EXPECT_EQ(Bell::rung, (std::vector<std::string>{"Rig", "Other"}));
+    run(0.3f);
+    EXPECT_TRUE(player.isPlaying()) << "past its track, a call is still to come";
+    run(0.2f);
+    EXPECT_EQ(Bell::rung, (std::vector<std::string>{"Rig", "Other", "Rig"}));
+    EXPECT_FALSE(player.isPlaying());
+    run(1);
+    EXPECT_EQ(Bell::rung.size(), 3u) << "each once";
+    player.play("Show");
+    run(1.1f);
+    EXPECT_EQ(Bell::rung.size(), 6u) << "and once more for each playing";
+}
+
 TEST_F(Animations, SampleBlendsBetweenKeys) {
     AnimationTrack t;
     t.times = {0, 2, 4};
