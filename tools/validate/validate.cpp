@@ -1,14 +1,15 @@
 // Loads every scene file and every level of the game's content with every script and engine type
-// known, and the controls file, and reports all problems at once: `validate-content [ASSETS_DIR | LEVEL_FILE...]`. Exit 1
-// when there is any.
+// known, and the controls file, and reports all problems at once: `validate-content [ASSETS_DIR |
+// LEVEL_FILE...]`. A level file from outside the game's content is checked as `tiltline --level-file`
+// reads it. Exit 1 when there is any problem.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 
 #include "app/DataDir.h"
+#include "app/LevelFile.h"
 #include "app/Registration.h"
 #include "engine/content/SceneFile.h"
-#include "engine/core/ContentPath.h"
 #include "engine/input/Controls.h"
 
 namespace {
@@ -37,14 +38,10 @@ int main(int argc, char** argv) {
     };
     const fs::path first = argc > 1 ? fs::path(argv[1]) : fs::path(app::assetsDir());
     if (argc > 1 && !fs::is_directory(first)) {
-        // Level files named one by one: those of the game's content reach its kits; another keeps to
-        // its own folder.
+        // Level files named one by one, each checked as the game rides it: one from outside the
+        // game's content as if it stood among its levels (tiltline --level-file).
         const std::string assets = app::assetsDir();
-        for (int i = 1; i < argc; ++i, ++levels) {
-            const fs::path level = fs::absolute(argv[i]);
-            const bool ours = engine::insideContent(assets, level.parent_path().string(), level.filename().string()).has_value();
-            report(engine::content::checkObjectFile(engine.world, argv[i], ours ? assets : ""));
-        }
+        for (int i = 1; i < argc; ++i, ++levels) report(app::checkLevelFile(assets, app::validatedStandIn(assets, argv[i])));
     } else {
         std::error_code ec;
         for (const auto& path : filesIn(first / "scenes", ec)) {
