@@ -30,7 +30,7 @@ struct Course {
     explicit Course(const Level& level) {
         files.push_back(std::make_unique<engine::content::DataFile>(engine::content::DataFile::load(sourcePath(level.file))));
         engine::content::Problems problems;
-        desc = engine::content::readTrack(*files.front(), problems, files);
+        desc = engine::content::readTrack(*files.front(), problems, files, sourcePath(""));  // fixtures include the game's base
         layout = engine::content::layOut(desc, problems);
         if (!problems.empty()) throw std::runtime_error(problems.messages().front());
     }
