@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Animation.h"
@@ -41,6 +42,13 @@ DrawList RenderSystem::collect() const {
     // Stable, so cameras of equal depth draw in creation order.
     std::stable_sort(list.cameras.begin(), list.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A camera that clears the whole surface to the sky hides what was drawn before it: a camera
+    // standing by under the one on screen (a set piece's, say) costs nothing.
+    const auto coversAll = [](const Camera* c) {
+        return c->clearToSky && glm::clamp(c->viewport, glm::vec4(0), glm::vec4(1)) == glm::vec4(0, 0, 1, 1);
+    };
+    const auto top = std::find_if(list.cameras.rbegin(), list.cameras.rend(), coversAll);
+    if (top != list.cameras.rend()) list.cameras.erase(list.cameras.begin(), std::prev(top.base()));
     return list;
 }
 

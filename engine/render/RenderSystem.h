@@ -47,12 +47,14 @@ public:
     // The camera whose view is on screen: the live camera drawn last (highest depth); null if none.
     Camera* mainCamera() const;
     int drawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }
+    // What a frame draws: the live cameras in drawing order (none that a later camera clearing the
+    // whole surface would paint over), the light, the look, the renderers and the emitters.
+    DrawList collect() const;
 
     void afterLateUpdate() override;
     void draw() override;
 
 private:
-    DrawList collect() const;
 
     Engine& engine_;
     std::string assetRoot_, cacheDir_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ParticleEmitter.h"
 #include "tests/render/ShowcaseScene.h"
 
@@ -18,6 +19,40 @@ TEST(Headless, TheSceneRunsWithoutAnyGlContext) {
     EXPECT_TRUE(sparks->isPlaying());
     EXPECT_GT(sparks->particles().size(), 40u);
     EXPECT_EQ(&s.render.mainCamera()->gameObject(), s.engine.world.find("MainCamera"));
+}
+
+// Cameras draw in order of depth, but none that a later camera clearing the whole surface paints
+// over: a camera standing by under the one on screen costs nothing.
+TEST(Headless, CamerasHiddenUnderAWholeScreenCameraAreNotDrawn) {
+    const struct {
+        bool topClears;
+        glm::vec4 topViewport;
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {true, {0, 0, 1, 1}, {"Top"}},
+        {true, {0.7f, 0.7f, 0.3f, 0.3f}, {"Middle", "Top"}},  // an inset: the one under it shows round it
+        {false, {0, 0, 1, 1}, {"Middle", "Top"}},            // drawn over what is there
+        {true, {-1, -1, 3, 3}, {"Top"}},                      // as much as the whole surface
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        RenderSystem render{engine};
+        engine.addSystem(render);
+        auto camera = [&](const char* name, float depth) -> Camera& {
+            auto& cam = engine.world.create(name).addComponent<Camera>();
+            cam.depth = depth;
+            return cam;
+        };
+        camera("Middle", 1);
+        Camera& top = camera("Top", 2);
+        camera("Bottom", 0);
+        top.clearToSky = c.topClears;
+        top.viewport = c.topViewport;
+        engine.frame(1.0f / 60);
+        std::vector<std::string> drawn;
+        for (const Camera* cam : render.collect().cameras) drawn.push_back(cam->gameObject().name());
+        EXPECT_EQ(drawn, c.drawn) << c.topClears << " " << c.topViewport.x;
+    }
 }
 
 }  // namespace
