@@ -2,7 +2,9 @@
 // the level scene in the place of the stored level, to the complete panel, the 300 coins and that
 // level's events; a file that would not load is refused with one message naming the file, the line
 // and what was expected, and exit status 2, before any window could open.
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "tests/app/Program.h"
 
