@@ -83,7 +83,7 @@ TEST_F(LevelFile, AMalformedFileGetsOneMessageWithItsLineAndExitStatusTwo) {
     }
     // Refused before a window is opened: without a display the message is the same.
     const auto r = programtest::run("--data-dir " + d() + " --level-file " + write("Broken.json", "{ \"track\": 1,\n ]"),
-                                    "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11");
+                                    "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null");
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_EQ(r.out.find((dir / "Broken.json").string() + ":2: not valid JSON"), 0u) << r.out;
 }
