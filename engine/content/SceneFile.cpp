@@ -421,9 +421,11 @@ void loadScene(World& world, const std::string& path, const std::string& content
                 problems);
 }
 
-void loadSceneText(World& world, const std::string& text, const std::string& path, const std::string& contentRoot) {
+void loadSceneText(World& world, const std::string& text, const std::string& path, const std::string& contentRoot,
+                   const std::vector<StandIn>& standIns) {
     Problems problems;
-    bringToLife(world, buildDormant(world, path, contentRoot, problems, [&] { return DataFile::parse(text, path); }),
+    bringToLife(world,
+                buildDormant(world, path, contentRoot, problems, [&] { return DataFile::parse(text, path); }, false, standIns),
                 problems);
 }
 

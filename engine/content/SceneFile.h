@@ -52,7 +52,8 @@ struct StandIn {
 void loadScene(World& world, const std::string& path, const std::string& contentRoot = "",
                const std::vector<StandIn>& standIns = {});
 // The same for a scene's text, as if it were the file `path` (for its messages and includes).
-void loadSceneText(World& world, const std::string& text, const std::string& path, const std::string& contentRoot = "");
+void loadSceneText(World& world, const std::string& text, const std::string& path, const std::string& contentRoot = "",
+                   const std::vector<StandIn>& standIns = {});
 
 // Checks a scene file without bringing anything of it to life or keeping it: the list of problems,
 // empty when it is sound.

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DataDir.h"
+#include "app/LevelFile.h"
 #include "app/Registration.h"
 #include "engine/content/SceneFile.h"
-#include "engine/core/ContentPath.h"
 #include "engine/content/Track.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/StderrToLog.h"
@@ -31,17 +31,8 @@ struct View {
     float x, y, distance, fov;
 };
 
-// The folder the level's includes must stay inside: the game's content for one of its own levels,
-// else the level's own folder.
-std::string contentRootOf(const fs::path& level) {
-    const fs::path file = fs::absolute(level);
-    const std::string assets = app::assetsDir();
-    return engine::insideContent(assets, file.parent_path().string(), file.filename().string()) ? assets
-                                                                                               : file.parent_path().string();
-}
-
 // The scene a picture is drawn from: the sky, the sun, a camera and the level.
-Json sceneFor(const fs::path& level, const std::string& sky, const View& v) {
+Json sceneFor(const engine::content::StandIn& level, const std::string& sky, const View& v) {
     return {{"format", 1},
             {"objects",
              Json::array({{{"name", "Sky"}, {"components", Json::array({{{"type", "SkyMaterial"}, {"preset", sky}}})}},
@@ -53,10 +44,10 @@ Json sceneFor(const fs::path& level, const std::string& sky, const View& v) {
                           {{"name", "Camera"}, {"position", {v.x, v.y, -v.distance}},
                            {"components", Json::array({{{"type", "Camera"}, {"fieldOfView", v.fov},
                                                         {"farClip", v.distance + 600}}})}},
-                          {{"include", level.filename().string()}, {"name", "Level"}}})}};
+                          {{"include", fs::path(level.at).filename().string()}, {"name", "Level"}}})}};
 }
 
-int draw(const fs::path& level, const std::string& sky, const View& v, const fs::path& out) {
+int draw(const engine::content::StandIn& level, const std::string& sky, const View& v, const fs::path& out) {
     engine::Engine engine;
     engine.log.useStandardError();
     engine::PhysicsWorld physics{engine};
@@ -65,11 +56,11 @@ int draw(const fs::path& level, const std::string& sky, const View& v, const fs:
     engine.addSystem(render);
     render.setAssetRoot(app::assetsDir());
     app::registerTypes(engine);
-    // The scene stands beside the level.
-    const fs::path dir = fs::absolute(level).parent_path();
+    // The scene stands beside the level, where the game reads it.
+    const fs::path dir = fs::path(level.at).parent_path();
     try {
         engine::content::loadSceneText(engine.world, sceneFor(level, sky, v).dump(1), (dir / "Picture.json").string(),
-                                       contentRootOf(level));
+                                       app::assetsDir(), {level});
     } catch (const engine::content::DataError& e) {
         std::cerr << e.what() << '\n';
         return 2;
@@ -107,25 +98,22 @@ int main(int argc, char** argv) {
         std::cerr << "level-pictures: the sky is day, sunset or night, not '" << sky << "'\n";
         return 2;
     }
-    // Every problem of the level at once, as the validator reports them.
-    {
-        engine::Engine scratch;
-        scratch.log.openFile("/dev/null");
-        engine::PhysicsWorld physics{scratch};
-        app::registerTypes(scratch);
-        const auto problems = engine::content::checkObjectFile(scratch.world, level.string(), contentRootOf(level));
-        for (const auto& m : problems) std::cerr << m << '\n';
-        if (!problems.empty()) return 2;
-    }
+    // Every problem of the level at once, as the validator reports them; a level from outside the
+    // game's content is read as if it stood among its levels, as the game rides it.
+    const std::string assets = app::assetsDir();
+    const engine::content::StandIn standIn = app::validatedStandIn(assets, level.string());
+    const auto found = app::checkLevelFile(assets, standIn);
+    for (const auto& m : found) std::cerr << m << '\n';
+    if (!found.empty()) return 2;
     // Where the course lies, to aim the cameras.
     engine::content::Problems problems;
     std::vector<std::unique_ptr<engine::content::DataFile>> files;
-    const auto file = engine::content::DataFile::load(level.string());
+    const auto file = engine::content::DataFile::loadAs(level.string(), standIn.at);
     if (!engine::content::isTrack(file.root())) {
         std::cerr << level.string() << ":1: expected a level file (\"track\": " << engine::content::kTrackFormat << ")\n";
         return 2;
     }
-    const auto track = engine::content::readTrack(file, problems, files);
+    const auto track = engine::content::readTrack(file, problems, files, assets);
     const auto layout = engine::content::layOut(track, problems);
     std::error_code ec;
     fs::create_directories(outDir, ec);
@@ -140,6 +128,6 @@ int main(int argc, char** argv) {
     };
     const std::string name = level.stem().string();
     for (const View& v : views)
-        if (int status = draw(level, sky, v, outDir / (name + "-" + v.suffix + ".png")); status != 0) return status;
+        if (int status = draw(standIn, sky, v, outDir / (name + "-" + v.suffix + ".png")); status != 0) return status;
     return 0;
 }
