@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-
 namespace app {
 
 void registerScenes(engine::Engine& engine, const std::string& assetsDir, const std::vector<engine::content::StandIn>& standIns) {
