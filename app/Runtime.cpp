@@ -18,6 +18,7 @@
 #include "game/flow/SettingsKeys.h"
 #include "game/flow/StoredChoice.h"
 #include "game/level/LevelManager.h"
+#include "game/level/RunTimer.h"
 
 namespace app {
 
@@ -65,9 +66,10 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     });
 
     registerTypes(engine);
-    // A level file from outside rides in the place of the stored level, for the whole run; a file
-    // that would not load is refused here, before any window opens.
+    // A level file from outside rides in the place of the stored level, for the whole run, and
+    // keeps no records of it; a file that would not load is refused here, before any window opens.
     std::vector<engine::content::StandIn> standIns;
+    game::RunTimer::keepsRecords = options.levelFile.empty();  // its times are not that level's
     if (!options.levelFile.empty()) {
         // With no level stored (or one the game does not have), level 1's, stored as the level list would.
         const int slot = game::storedLevelNumber(engine, game::LevelManager::kLevelCount, "--level-file", "the game");

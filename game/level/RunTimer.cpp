@@ -93,7 +93,7 @@ void RunTimer::record(int level, int runMs) {
     const std::string bestKey = keys::bestTime(level);
     const int best = store.getInt(bestKey);
     // A stored time of 0 or less is none that anyone rode: the run replaces it.
-    const bool beaten = !store.hasKey(bestKey) || best <= 0 || runMs < best;
+    const bool beaten = keepsRecords && (!store.hasKey(bestKey) || best <= 0 || runMs < best);
     if (beaten) store.setInt(bestKey, runMs);
 
     const engine::GameObject* track = need(LevelManager::instance, "level manager").track();
@@ -101,13 +101,13 @@ void RunTimer::record(int level, int runMs) {
     if (!times) engine().log.line("RunTimer: level " + std::to_string(level) + " has no MedalTimes: no medal to win");
     const Medal won = times ? times->medalFor(runMs) : Medal::None;
     const std::string medalKey = keys::medal(level);
-    if (static_cast<int>(won) > store.getInt(medalKey)) store.setInt(medalKey, static_cast<int>(won));
+    if (keepsRecords && static_cast<int>(won) > store.getInt(medalKey)) store.setInt(medalKey, static_cast<int>(won));
 
     // What the complete panel says of the run.
     if (engine::ui::Text* text = finishLabel.get()) text->text = format(runMs);
     if (engine::GameObject* badge = newBest.get()) badge->setActive(beaten);
     if (engine::ui::Text* text = bestLabel.get()) {
-        text->gameObject().setActive(!beaten);
+        text->gameObject().setActive(!beaten && keepsRecords);
         text->text = "BEST " + format(best);
     }
     for (std::size_t i = 0; i < medals.size(); ++i)

@@ -28,6 +28,10 @@ public:
     static inline engine::Ref<RunTimer> instance;
 
     static constexpr float kStartSpeed = 0.5f;  // u/s along the track: the bike moves (not just settles)
+    // False for the runs of a level that is not one of the game's own (tiltline --level-file rides
+    // one in a level's place): the time and medal are shown, but that level's best time and medal
+    // are neither written nor shown.
+    static inline bool keepsRecords = true;
 
     // Set in the scene; each may be left out.
     engine::Ref<engine::ui::Text> label;         // the HUD's running time

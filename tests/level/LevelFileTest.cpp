@@ -38,6 +38,9 @@ TEST_F(LevelFile, RidesInTheStoredLevelsPlaceToTheFinishAndIsPaid) {
         EXPECT_NE(std::find(panels.begin(), panels.end(), "LevelCompletePanel"), panels.end()) << panels;
         EXPECT_EQ(state["settings"]["coin_collect"], 300);
         EXPECT_EQ(state["settings"]["levelNumber"], c.level);
+        const std::string n = std::to_string(c.level);
+        EXPECT_FALSE(state["settings"].contains("BestTime" + n)) << "its time is not that level's";
+        EXPECT_FALSE(state["settings"].contains("Medal" + n));
         std::vector<std::string> events;
         std::istringstream log(file("analytics.jsonl"));
         for (std::string line; std::getline(log, line);) events.push_back(nlohmann::json::parse(line)["event"]);
