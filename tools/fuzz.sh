@@ -15,7 +15,7 @@ targets=("$@")
 
 tools/setup.sh
 build=build/fuzz
-CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
+CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
   -DTILTLINE_SANITIZE=ON -DTILTLINE_FUZZ=ON -DTILTLINE_TESTS=OFF -DTILTLINE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 

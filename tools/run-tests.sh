@@ -2,12 +2,16 @@
 # Installs what is missing, builds everything with warnings as errors and with the address and
 # undefined-behaviour sanitizers, and runs every test. The sanitizer build is optimised lightly and
 # carries no debug information (-O1): it builds in half the time and still reports file and line.
+# Each target's sources are compiled as one file (a unity build), which saves most of the time spent
+# reading the same headers and generating the same inline code again; the benchmarks are left out
+# (nothing here runs them; every other build builds them). docs/testing.md has the figures.
 # JOBS=N limits the build and the test run to N at once (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 build=build/check
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DTILTLINE_WERROR=ON -DTILTLINE_SANITIZE=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DTILTLINE_WERROR=ON -DTILTLINE_SANITIZE=ON \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DTILTLINE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 # Leaks inside the system's GL, sound and window libraries are theirs, not ours. Thread-local
 # storage is not searched for pointers (use_tls=0): GCC 12's leak checker can crash reading the GL

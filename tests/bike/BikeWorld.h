@@ -36,6 +36,9 @@ using game::Motorcycle_Controller;
 
 inline std::string sourcePath(const std::string& relative) { return std::string(TILTLINE_SOURCE_DIR) + "/" + relative; }
 
+// A bike tilted less than 45 degrees either way (tilt in degrees, 0 to 360) stands on its wheels.
+inline bool upright(float tilt) { return tilt < 45 || tilt > 315; }
+
 // The game-wide bike flags as a fresh game starts with them.
 inline void resetBikeFlags() {
     Motorcycle_Controller::instance.reset();

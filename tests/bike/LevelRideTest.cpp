@@ -12,8 +12,6 @@
 namespace biketest {
 namespace {
 
-bool upright(float tilt) { return tilt < 45 || tilt > 315; }
-
 struct Level {
     std::string name;
     std::string file = "assets/levels/" + name + ".json";

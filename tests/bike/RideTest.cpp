@@ -9,8 +9,6 @@ namespace {
 
 constexpr float kFinishX = 255;  // the finish post, just before the quarter-pipe
 
-bool upright(float tilt) { return tilt < 45 || tilt > 315; }
-
 class Ride : public ::testing::Test {
 protected:
     void SetUp() override { w.load(); }
