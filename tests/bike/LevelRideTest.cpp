@@ -88,8 +88,8 @@ std::string scriptFor(const Level& level, std::optional<std::size_t> checkpoint 
 // Rides `script` from a standstill at `fromX` (the start marker when absent) until 6 s after the
 // bike passes the finish (the run-out), for at most 100 s, or until the rider crashes (a crashed
 // bike is taken away); a crash counts on the way to the finish.
-Outcome ride(const Level& level, const std::string& script, std::optional<float> fromX = std::nullopt) {
-    const Course course(level);
+Outcome ride(const Level& level, const Course& course, const std::string& script,
+             std::optional<float> fromX = std::nullopt) {
     const auto finish = course.xsOf("Finish");
     if (finish.empty()) throw std::runtime_error(level.name + " places no Finish");
     BikeWorld w;
@@ -122,21 +122,23 @@ Outcome ride(const Level& level, const std::string& script, std::optional<float>
 class LevelRide : public ::testing::TestWithParam<Level> {};
 
 TEST_P(LevelRide, TheFirstBikeRidesFromTheStartPastTheFinishOnItsWheels) {
-    const Outcome first = ride(GetParam(), scriptFor(GetParam()));
+    const Course course(GetParam());
+    const Outcome first = ride(GetParam(), course, scriptFor(GetParam()));
     EXPECT_TRUE(first.pastFinish) << "ended at x = " << first.end.x;
     EXPECT_FALSE(first.crashed) << "crashed at x = " << first.end.x;
     EXPECT_TRUE(first.upright);
     EXPECT_GT(first.lowestAboveGround, 0.2f) << "the body never drops into the ground or a pit";
-    const Outcome again = ride(GetParam(), scriptFor(GetParam()));
+    const Outcome again = ride(GetParam(), course, scriptFor(GetParam()));
     EXPECT_EQ(first.end, again.end) << "the same script rides the same way";
 }
 
 // A bike that fell comes back at the last checkpoint, standing: from each, the level still rides.
 TEST_P(LevelRide, FromAStandstillAtEveryCheckpointTheBikeStillReachesTheFinish) {
-    const auto checkpoints = Course(GetParam()).xsOf("Checkpoint");
+    const Course course(GetParam());
+    const auto checkpoints = course.xsOf("Checkpoint");
     for (std::size_t i = 0; i < checkpoints.size(); ++i) {
         const float x = checkpoints[i];
-        const Outcome o = ride(GetParam(), scriptFor(GetParam(), i + 1), x);
+        const Outcome o = ride(GetParam(), course, scriptFor(GetParam(), i + 1), x);
         EXPECT_TRUE(o.pastFinish) << "from the checkpoint at x = " << x << " it ended at x = " << o.end.x;
         EXPECT_FALSE(o.crashed) << "from the checkpoint at x = " << x << " it crashed at x = " << o.end.x;
         EXPECT_GT(o.lowestAboveGround, 0.2f) << "from the checkpoint at x = " << x;
@@ -147,7 +149,7 @@ TEST_P(LevelRide, FromAStandstillAtEveryCheckpointTheBikeStillReachesTheFinish) 
 // through it, and over the seesaw.
 TEST(TrackKitRide, TheBikeRidesRoundTheLoopAndOverTheSeesaw) {
     const Level playground{"Playground", "tests/bike/levels/Playground.json"};
-    const Outcome o = ride(playground, scriptFor(playground));
+    const Outcome o = ride(playground, Course(playground), scriptFor(playground));
     EXPECT_GT(o.highest, 10) << "it went round the loop";
     EXPECT_TRUE(o.pastFinish) << "ended at x = " << o.end.x;
     EXPECT_FALSE(o.crashed) << "crashed at " << o.end.x << ", " << o.end.y;
