@@ -1,7 +1,6 @@
 #pragma once
 // What an object is made of. Every component names its type (the name used in scene files),
 // lists its public fields, and hears when it starts or stops taking part in the running world.
-#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,15 +22,23 @@ struct FieldProblem {
 };
 
 // Declares the type name of a component class, as scene files and the type registry know it.
-#define TILT_COMPONENT(Name)                                 \
-public:                                                      \
-    static const char* staticTypeName() { return #Name; }    \
-    const char* typeName() const override { return #Name; }
+// Its type id is the address of a variable of the class's own: one per class in the program.
+#define TILT_COMPONENT(Name)                                       \
+public:                                                            \
+    static const char* staticTypeName() { return #Name; }          \
+    const char* typeName() const override { return #Name; }        \
+    static const void* staticTypeId() {                            \
+        static const char id = 0;                                  \
+        return &id;                                                \
+    }                                                              \
+    const void* typeId() const override { return staticTypeId(); }
 
 class Component : public std::enable_shared_from_this<Component> {
 public:
     virtual ~Component() = default;
     virtual const char* typeName() const = 0;
+    // Tells the final type apart without comparing names (TILT_COMPONENT declares both).
+    virtual const void* typeId() const = 0;
     // Walks the public fields; the defaults are whatever the constructor left in them.
     virtual void fields(FieldVisitor&) {}
     // Rules between fields that no single field's kind can say (an order, a sum): the content
@@ -67,12 +74,12 @@ private:
     bool live_ = false;
 };
 
-// `c` as a T, or null. For a final component type the type names are compared instead of a
+// `c` as a T, or null. For a final component type the type ids are compared instead of a
 // dynamic cast: walks over every component of the world each frame stay cheap.
 template <class T>
 T* componentAs(Component* c) {
     if constexpr (std::is_final_v<T>)
-        return std::strcmp(c->typeName(), T::staticTypeName()) == 0 ? static_cast<T*>(c) : nullptr;
+        return c->typeId() == T::staticTypeId() ? static_cast<T*>(c) : nullptr;
     else
         return dynamic_cast<T*>(c);
 }

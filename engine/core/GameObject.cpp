@@ -18,6 +18,7 @@ void GameObject::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
     if (!world_ || template_) return;
+    world_->structureChanged();
     if (!on) world_->objectSwitchedOff(*this);
     refreshLiveBelow();
     if (on) world_->wake(*this);
@@ -26,6 +27,7 @@ void GameObject::setActive(bool on) {
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->owner_ = this;
     components_.push_back(component);
+    if (world_) world_->structureChanged();
     component->refreshLive();
     if (world_ && inWorld() && activeInHierarchy()) world_->wake(*this);
 }
@@ -35,6 +37,7 @@ void GameObject::removeComponent(Component* c) {
     if (it == components_.end()) return;
     auto keep = *it;  // alive until its last hook has run
     components_.erase(it);
+    if (world_) world_->structureChanged();
     c->enabled_ = false;
     c->refreshLive();
 }
@@ -47,6 +50,7 @@ Component* GameObject::findComponent(const std::string& typeName) const {
 
 void GameObject::liveComponentChanged(bool live) {
     liveComponents_ += live ? 1 : -1;
+    if (world_) world_->structureChanged();
     // An object that gains its first live component or loses its last one joins or leaves the
     // world's list of objects taking part.
     if (world_ && liveComponents_ == (live ? 1 : 0)) world_->liveObjectsChanged();

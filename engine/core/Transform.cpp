@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -106,6 +107,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (World* world = owner_.world()) world->structureChanged();
     if (keepWorldPose) setPose(worldPos, worldRot);
     touched();
 }

@@ -2,6 +2,7 @@
 // Every live object of the running game, the current scene's templates, and the walks the frame
 // makes over them. Lists never change while they are walked: new objects wait in a queue until the
 // next frame's start, destroyed ones until the frame's end.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,12 @@ public:
     // join the walk list, go live or dead (activation, enabling, adding, removing) and are destroyed;
     // a reference is good until the next such change.
     const std::vector<GameObject*>& liveObjects();
+    // Grows with every change a walk of the world's tree depends on, other than the components'
+    // own fields: an object joining or leaving the walk list, switched on or off, re-parented, a
+    // component added, removed, or starting or stopping taking part. What is worked out from that
+    // tree (the UI's canvases, the moving parts of the scene) stays good while it stands still.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void structureChanged() { ++structureVersion_; }
 
     Scheduler& scheduler() { return scheduler_; }
 
@@ -95,6 +102,7 @@ private:
     void liveObjectsChanged() {
         liveStale_ = true;
         ++liveChanges_;
+        structureChanged();
     }
 
     Engine& engine_;
@@ -105,6 +113,7 @@ private:
     std::vector<std::size_t> liveIndex_;    // each one's place in objects_
     bool liveStale_ = true;
     std::size_t liveChanges_ = 0;  // counts changes, so a walk sees one made while it runs
+    std::uint64_t structureVersion_ = 0;
     struct PendingDestroy {
         std::weak_ptr<GameObject> object;
         std::weak_ptr<Component> component;

@@ -64,13 +64,18 @@ Camera* RenderSystem::mainCamera() const {
 
 void RenderSystem::afterLateUpdate() {
     const float dt = engine_.time.deltaTime;
-    // Copied first: an animation may switch objects on or off, which must not upset the walk.
-    std::vector<std::weak_ptr<Component>> moving;
-    for (GameObject* object : engine_.world.liveObjects())
-        for (const auto& c : object->components())
-            if (c->isLive() && (componentAs<ParticleEmitter>(c.get()) || componentAs<AnimationPlayer>(c.get())))
-                moving.push_back(c);
-    for (const auto& weak : moving) {
+    // Listed first: an animation may switch objects on or off, which must not upset the walk. The
+    // list is made again only when the world's tree has changed since.
+    World& world = engine_.world;
+    if (movingVersion_ != world.structureVersion()) {
+        moving_.clear();
+        for (GameObject* object : world.liveObjects())
+            for (const auto& c : object->components())
+                if (c->isLive() && (componentAs<ParticleEmitter>(c.get()) || componentAs<AnimationPlayer>(c.get())))
+                    moving_.push_back(c);
+        movingVersion_ = world.structureVersion();
+    }
+    for (const auto& weak : moving_) {
         auto c = weak.lock();
         if (!c || !c->isLive()) continue;
         if (auto* e = componentAs<ParticleEmitter>(c.get())) e->simulate(dt);

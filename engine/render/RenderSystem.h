@@ -4,6 +4,7 @@
 // live camera in depth order. Without a surface (headless) there is no GL at all.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Quality.h"
@@ -65,6 +66,10 @@ private:
     std::string rendererName_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<SceneTarget> target_;  // when the scene is scaled or multisampled
+    // The live particle emitters and animation players in walk order, as of the world's structure
+    // version `movingVersion_` (they change only with it).
+    std::vector<std::weak_ptr<Component>> moving_;
+    std::optional<std::uint64_t> movingVersion_;
 };
 
 // Registers Camera, Light, MeshRenderer, SkyMaterial, RenderSettings, ParticleEmitter,

@@ -32,14 +32,21 @@ void collectCanvases(const GameObject& object, std::vector<Canvas*>& out) {
     for (const Transform* child : object.transform().children()) collectCanvases(child->gameObject(), out);
 }
 
-std::vector<Canvas*> liveCanvases(const World& world) {
-    std::vector<Canvas*> out;
-    for (const auto& o : world.objects())
-        if (!o->transform().parent()) collectCanvases(*o, out);
-    return out;
-}
-
 }  // namespace
+
+const std::vector<Canvas*>& UiSystem::liveCanvases() const {
+    // The walk from the roots passes over every switched-on object of the scene; what it finds
+    // changes only with the tree, so it is made again only then.
+    const World& world = engine_.world;
+    if (!canvasesFound_ || canvasesVersion_ != world.structureVersion()) {
+        canvases_.clear();
+        for (const auto& o : world.objects())
+            if (!o->transform().parent()) collectCanvases(*o, canvases_);
+        canvasesVersion_ = world.structureVersion();
+        canvasesFound_ = true;
+    }
+    return canvases_;
+}
 
 UiSystem::UiSystem(Engine& engine, input::Input& input) : engine_(engine), input_(input) {
     input_.setScreenSize(screen_.x, screen_.y);
@@ -57,7 +64,7 @@ void UiSystem::setGlAvailable(bool available) {
     if (!available) renderer_.reset();
 }
 
-std::vector<UiNode> UiSystem::layout() const { return layoutCanvases(liveCanvases(engine_.world), screen_); }
+std::vector<UiNode> UiSystem::layout() const { return layoutCanvases(liveCanvases(), screen_); }
 
 glm::vec2 UiSystem::flipY(glm::vec2 p) const { return {p.x, static_cast<float>(screen_.y) - p.y}; }
 

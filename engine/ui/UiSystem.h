@@ -115,6 +115,8 @@ private:
     template <class IsCandidate>
     const UiNode* uncovered(const IsCandidate& isCandidate);
     void record(input::ScriptEvent event);
+    // The outermost live canvases under the world's roots, in the order of a walk from the roots.
+    const std::vector<Canvas*>& liveCanvases() const;
     void deliverGui(GuiEvent& event);
     // Between Input's bottom-left and the UI's top-left window coordinates (either way).
     glm::vec2 flipY(glm::vec2 p) const;
@@ -143,6 +145,9 @@ private:
     std::optional<input::ScriptPlayer> script_;
     std::string notice_;
     double noticeUntil_ = 0;
+    mutable std::vector<Canvas*> canvases_;  // liveCanvases() as of canvasesVersion_
+    mutable std::uint64_t canvasesVersion_ = 0;
+    mutable bool canvasesFound_ = false;
 };
 
 // Registers the UI's component types with the engine.
