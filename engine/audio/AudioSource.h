@@ -11,7 +11,7 @@ namespace engine::audio {
 
 class AudioSystem;
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
     TILT_COMPONENT(AudioSource)
 public:
     std::string clip;          // clip name

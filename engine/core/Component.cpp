@@ -24,7 +24,7 @@ void Component::refreshLive() {
     live_ = live;
     if (owner_) owner_->liveComponentChanged(live);
     if (isBehaviour() && owner_) {
-        owner_->liveBehaviours_ += live ? 1 : -1;
+        owner_->liveBehaviourChanged(live);
         if (live && !static_cast<Behaviour*>(this)->started()) owner_->world()->startPending();
     }
     if (live) onLive();

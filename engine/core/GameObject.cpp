@@ -56,6 +56,11 @@ void GameObject::liveComponentChanged(bool live) {
     if (world_ && liveComponents_ == (live ? 1 : 0)) world_->liveObjectsChanged();
 }
 
+void GameObject::liveBehaviourChanged(bool live) {
+    liveBehaviours_ += live ? 1 : -1;
+    if (world_ && liveBehaviours_ == (live ? 1 : 0)) world_->behavingObjectsChanged();
+}
+
 void GameObject::refreshLiveBelow() {
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->refreshLive();
     for (Transform* child : transform_.children()) child->gameObject().refreshLiveBelow();

@@ -96,6 +96,7 @@ private:
     void refreshLiveBelow();
     void removeComponent(Component* c);
     void liveComponentChanged(bool live);
+    void liveBehaviourChanged(bool live);
 
     std::string name_;
     std::string tag_ = "Untagged";

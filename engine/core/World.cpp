@@ -242,14 +242,22 @@ const std::vector<GameObject*>& World::liveObjects() {
     if (liveStale_) {
         liveStale_ = false;
         liveObjects_.clear();
-        liveIndex_.clear();
         for (std::size_t i = 0; i < objects_.size(); ++i)
-            if (objects_[i]->liveComponents_) {
-                liveObjects_.push_back(objects_[i].get());
-                liveIndex_.push_back(i);
-            }
+            if (objects_[i]->liveComponents_) liveObjects_.push_back(objects_[i].get());
     }
     return liveObjects_;
+}
+
+void World::refreshBehaving() {
+    if (!behavingStale_) return;
+    behavingStale_ = false;
+    behaving_.clear();
+    behavingIndex_.clear();
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (objects_[i]->liveBehaviours_) {
+            behaving_.push_back(objects_[i].get());
+            behavingIndex_.push_back(i);
+        }
 }
 
 void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
@@ -266,16 +274,16 @@ void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
             if (b.started_) fn(b);
         }
     };
-    // The objects taking part as the walk begins; once a hook changes which objects take part (an
-    // object switched on), the rest of the walk goes over every object after the current one, so
-    // it visits just what a walk over all of them would.
-    liveObjects();
+    // The objects with a live behaviour as the walk begins; once a hook changes which objects take
+    // part (an object switched on), the rest of the walk goes over every object after the current
+    // one, so it visits just what a walk over all of them would.
+    refreshBehaving();
     const std::size_t changes = liveChanges_;
     const std::size_t count = objects_.size();
     std::size_t rest = count;
-    for (std::size_t j = 0; j < liveObjects_.size(); ++j) {
-        const std::size_t at = liveIndex_[j];
-        visit(liveObjects_[j]);
+    for (std::size_t j = 0; j < behaving_.size(); ++j) {
+        const std::size_t at = behavingIndex_[j];
+        visit(behaving_[j]);
         if (liveChanges_ != changes) {
             rest = at + 1;
             break;

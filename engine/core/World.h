@@ -101,17 +101,27 @@ private:
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
     void liveObjectsChanged() {
         liveStale_ = true;
+        behavingStale_ = true;
         ++liveChanges_;
         structureChanged();
     }
+    // An object gained its first live behaviour or lost its last one.
+    void behavingObjectsChanged() {
+        behavingStale_ = true;
+        ++liveChanges_;
+    }
+    // The objects of objects() with a live behaviour, in the same order, and their places there.
+    void refreshBehaving();
 
     Engine& engine_;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::shared_ptr<GameObject>> arriving_;
     std::vector<std::shared_ptr<GameObject>> templates_;
     std::vector<GameObject*> liveObjects_;  // rebuilt from objects_ when stale
-    std::vector<std::size_t> liveIndex_;    // each one's place in objects_
     bool liveStale_ = true;
+    std::vector<GameObject*> behaving_;  // rebuilt from objects_ when stale
+    std::vector<std::size_t> behavingIndex_;
+    bool behavingStale_ = true;
     std::size_t liveChanges_ = 0;  // counts changes, so a walk sees one made while it runs
     std::uint64_t structureVersion_ = 0;
     struct PendingDestroy {

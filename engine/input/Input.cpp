@@ -137,6 +137,8 @@ bool Input::gamepad(const std::string& name) const {
 }
 
 bool Input::held(const std::string& control) const {
+    // Asked of every binding every frame: with nothing held there is nothing to look up.
+    if (keys_.empty() && padButtons_.empty() && padAxes_.empty()) return false;
     constexpr std::string_view pad = "pad:";
     if (control.rfind(pad, 0) == 0) return gamepad(control.substr(pad.size()));
     return key(control);

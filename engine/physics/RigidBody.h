@@ -20,7 +20,7 @@ struct BodyRec;
 struct Impl;
 }
 
-class RigidBody : public Component {
+class RigidBody final : public Component {
     TILT_COMPONENT(RigidBody)
 public:
     void fields(FieldVisitor& v) override;

@@ -31,7 +31,7 @@ struct ButtonLook {
 
 // A look shared by many buttons: a button whose `style` points at one draws with its look, and
 // with its own icon where it names one.
-class ButtonStyle : public Component {
+class ButtonStyle final : public Component {
     TILT_COMPONENT(ButtonStyle)
 public:
     ButtonLook look;
@@ -41,7 +41,7 @@ public:
 // Calls `handler` on the first component of `target` whose type registered it; false when none did.
 bool callHandler(GameObject* target, const std::string& handler, std::optional<int> arg);
 
-class Button : public Component {
+class Button final : public Component {
     TILT_COMPONENT(Button)
 public:
     Ref<GameObject> target;   // whose component has the handler
@@ -70,7 +70,7 @@ protected:
     void onDead() override { pressedLook = hoveredLook = false; }
 };
 
-class HoldButton : public Component {
+class HoldButton final : public Component {
     TILT_COMPONENT(HoldButton)
 public:
     std::string control;      // the name scripts and keys press it by: throttle, brake, left, right
@@ -97,7 +97,7 @@ private:
     std::set<int> holders_;
 };
 
-class DragArea : public Component {
+class DragArea final : public Component {
     TILT_COMPONENT(DragArea)
 public:
     Ref<GameObject> target;

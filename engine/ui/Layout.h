@@ -30,7 +30,7 @@ public:
     }
 };
 
-class UiRect : public Component {
+class UiRect final : public Component {
     TILT_COMPONENT(UiRect)
 public:
     glm::vec2 anchor{0.5f, 0.5f};  // point of the parent's rectangle, 0..1 (0,0 = top-left)
@@ -50,7 +50,7 @@ public:
 // Places the children of its object in rows of equal cells, each child by its place among its
 // siblings (a hidden child keeps its cell), the whole block centred in the object's rectangle. A
 // child's own UiRect then places it inside its cell.
-class GridLayout : public Component {
+class GridLayout final : public Component {
     TILT_COMPONENT(GridLayout)
 public:
     int columns = 4;

@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 // A turning arc in the middle of its rectangle.
-class Spinner : public Component {
+class Spinner final : public Component {
     TILT_COMPONENT(Spinner)
 public:
     glm::vec4 color{1, 1, 1, 1};
@@ -24,7 +24,7 @@ public:
 };
 
 // The object's panel, image and text fade in from nothing each time it is shown.
-class FadeIn : public Component {
+class FadeIn final : public Component {
     TILT_COMPONENT(FadeIn)
 public:
     float seconds = 0.5f;

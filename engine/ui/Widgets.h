@@ -9,7 +9,7 @@
 namespace engine::ui {
 
 // A rounded, softly shadowed background; the names of shown panels are what the game dumps.
-class Panel : public Component {
+class Panel final : public Component {
     TILT_COMPONENT(Panel)
 public:
     glm::vec4 color{0.09f, 0.11f, 0.15f, 0.88f};
@@ -26,7 +26,7 @@ public:
 // into it, or else (neither given, or an icon name it does not know) a filled rounded rectangle;
 // `color` tints the picture and fills the rest. A gradient fills the rectangle from `color` to
 // `endColor`, left to right ("horizontal") or top to bottom ("vertical").
-class Image : public Component {
+class Image final : public Component {
     TILT_COMPONENT(Image)
 public:
     glm::vec4 color{1, 1, 1, 1};
@@ -46,7 +46,7 @@ public:
 };
 
 // One or more lines of text ("\n" breaks), centred vertically in the rectangle.
-class Text : public Component {
+class Text final : public Component {
     TILT_COMPONENT(Text)
 public:
     std::string text;
@@ -66,7 +66,7 @@ public:
 // Makes its object a modal panel: while it is shown, nothing drawn before it can be pressed,
 // clicked, held or focused (by a finger, a key or a script), and a scrim dims the whole screen
 // behind it.
-class Modal : public Component {
+class Modal final : public Component {
     TILT_COMPONENT(Modal)
 public:
     glm::vec4 scrim{0.02f, 0.03f, 0.06f, 0.62f};
