@@ -21,6 +21,45 @@ TEST_F(UiTest, ShownPanelsFollowTheirObjectsAndTheCanvas) {
     EXPECT_TRUE(ui.shownPanels().empty());
 }
 
+// The canvases laid out are found again whenever the tree changes between two layouts: a canvas
+// switched off, turned off or removed, one put inside another (it becomes part of the outer one),
+// one moved under a switched-off object, one added to a running object, one made afresh.
+TEST_F(UiTest, TheCanvasesLaidOutFollowEveryChangeOfTheTree) {
+    element("Dashboard", {0.5f, 1}, {0, 0}, {0, 160}).addComponent<Panel>();
+    GameObject& overlay = engine.world.create("Overlay");
+    Canvas& overlayCanvas = overlay.addComponent<Canvas>();
+    overlayCanvas.order = 1;
+    engine.world.create("Shade", &overlay).addComponent<Panel>();
+    frame();
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(ui.shownPanels(), (Names{"Dashboard", "Shade"}));
+    overlayCanvas.setEnabled(false);
+    EXPECT_EQ(ui.shownPanels(), Names{"Dashboard"});
+    overlayCanvas.setEnabled(true);
+    overlayCanvas.order = 0;  // a field, read at every layout: the walk order decides the tie
+    EXPECT_EQ(ui.shownPanels(), (Names{"Dashboard", "Shade"}));
+    overlay.transform().setParent(&canvas->transform());
+    EXPECT_EQ(ui.shownPanels(), (Names{"Dashboard", "Shade"})) << "inside the first canvas, after its dashboard";
+    GameObject& away = engine.world.create("Away");
+    frame();
+    away.setActive(false);
+    overlay.transform().setParent(&away.transform());
+    EXPECT_EQ(ui.shownPanels(), Names{"Dashboard"}) << "under a switched-off object";
+    away.setActive(true);
+    EXPECT_EQ(ui.shownPanels(), (Names{"Dashboard", "Shade"}));
+    GameObject& box = engine.world.create("Box");
+    engine.world.create("Note", &box).addComponent<Panel>();
+    frame();
+    EXPECT_EQ(ui.shownPanels(), (Names{"Dashboard", "Shade"})) << "no canvas above the note yet";
+    box.addComponent<Canvas>();
+    EXPECT_EQ(ui.shownPanels(), (Names{"Dashboard", "Shade", "Note"}));
+    away.addComponent<Canvas>().setEnabled(false);
+    EXPECT_EQ(ui.shownPanels(), (Names{"Dashboard", "Note"})) << "an outer canvas switched off hides the inner one";
+    engine.world.destroy(box);
+    frame();
+    EXPECT_EQ(ui.shownPanels(), Names{"Dashboard"});
+}
+
 TEST_F(UiTest, StretchedRectsFillTheirParentLessTheInset) {
     ui.setScreenSize(1920, 1080);
     GameObject& panel = element("Panel", {0.5f, 0.5f}, {0, 0}, {600, 400});
