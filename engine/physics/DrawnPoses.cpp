@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/Impl.h"
@@ -41,19 +42,21 @@ void PoseWriter::set(Transform& t, const glm::vec3& p, const glm::quat& q) {
     t.setPose(p, q, it->second);
 }
 
-std::vector<BodyRec*> Impl::bodiesByDepth() {
-    std::vector<std::pair<int, BodyRec*>> byDepth;
-    byDepth.reserve(bodies.size());
+const std::vector<BodyRec*>& Impl::bodiesByDepth() {
+    const std::uint64_t version = engine.world.structureVersion();
+    if (byDepthVersion == version) return byDepth;
+    std::vector<std::pair<int, BodyRec*>> depths;
+    depths.reserve(bodies.size());
     for (auto& b : bodies) {
         int depth = 0;
         for (const Transform* p = b->body->transform().parent(); p; p = p->parent()) ++depth;
-        byDepth.emplace_back(depth, b.get());
+        depths.emplace_back(depth, b.get());
     }
-    std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<BodyRec*> order;
-    order.reserve(byDepth.size());
-    for (const auto& [depth, b] : byDepth) order.push_back(b);
-    return order;
+    std::stable_sort(depths.begin(), depths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    byDepth.clear();
+    for (const auto& [depth, b] : depths) byDepth.push_back(b);
+    byDepthVersion = version;
+    return byDepth;
 }
 
 bool Impl::anyBodyMoved() const {

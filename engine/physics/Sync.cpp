@@ -65,6 +65,7 @@ void Impl::addBody(RigidBody& r) {
     b.slot = bodies.size();
     r.rec_ = &b;
     bodies.push_back(std::move(rec));
+    byDepthVersion.reset();
     bodiesDirty = true;
     rehomeBelow(r.gameObject());
 }
@@ -84,6 +85,7 @@ void Impl::removeBody(RigidBody& r) {
     takeOutOfWorld(*b);
     r.rec_ = nullptr;
     bodies.erase(bodies.begin() + static_cast<long>(b->slot));
+    byDepthVersion.reset();
     for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
 }
 

@@ -2,6 +2,7 @@
 // Inside the physics layer only: the Bullet world and the bookkeeping of one PhysicsWorld.
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -145,7 +146,11 @@ struct Impl {
     bool anyBodyMoved() const;  // a transform moved since the physics last wrote or read it
     std::vector<char> movedBodies() const;  // by slot: which ones
     void takeAsOwnWrites(const std::vector<char>& moved);  // the rest moved only by the physics itself
-    std::vector<BodyRec*> bodiesByDepth();  // parents before children
+    // Parents before children, bodies of one depth in the order they went live. Made again when a
+    // body comes or goes or the world's tree changes (a body re-parented).
+    const std::vector<BodyRec*>& bodiesByDepth();
+    std::vector<BodyRec*> byDepth;
+    std::optional<std::uint64_t> byDepthVersion;  // the world's structure version byDepth was made at
 
     // Stepping and events (Step.cpp, Events.cpp).
     void step(float h, float floorDepth);
