@@ -13,6 +13,7 @@
 #include "app/Screenshot.h"
 #include "app/WindowedLoop.h"
 #include "engine/core/Quote.h"
+#include "engine/platform/StateHook.h"
 #include "engine/platform/StderrToLog.h"
 #include "engine/render/Camera.h"
 #include "game/flow/SettingsKeys.h"
@@ -149,6 +150,7 @@ int Runtime::run() {
         engine::render::WindowSettings window;
         window.title = "Tiltline " TILTLINE_VERSION;
         window.fullscreen = options_.fullscreen;
+        engine::platform::offerState([this] { return snapshot(engine).dump(); });
         code = runWindowed(engine, options_, window);
     }
     if (recordFailed_) code = kBadInput;

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/FramePacer.h"
 #include "app/FrameReadout.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/StderrToLog.h"
 #include "engine/render/DrawSection.h"
 #include "engine/render/RenderSystem.h"
@@ -51,50 +53,36 @@ bool limitReached(const engine::Engine& engine, const RunOptions& options) {
     return options.seconds && engine.time.unscaledTime >= *options.seconds - 1e-9;
 }
 
-}  // namespace
+// What the frames share, on the heap: in a browser runWindowed's own frame is gone while the
+// page goes on calling frames.
+struct Loop {
+    Loop(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings)
+        : engine(engine), options(options), settings(settings), readout(engine, engine.system<engine::ui::UiSystem>()) {}
 
-int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings) {
-    // The display and GL drivers print their troubles to the terminal; they go to the log instead.
+    engine::Engine& engine;
+    const RunOptions options;
+    const engine::render::WindowSettings settings;
     SdlSession sdl;
     std::unique_ptr<engine::render::Window> window;
-    std::string failure;
-    engine::stderrToLog(engine.log, "display", [&] {
-        sdl.start();
-        if (!sdl.ok) {
-            failure = std::string("cannot start SDL's video: ") + SDL_GetError() + "; without a display, run with --headless";
-            return;
-        }
-        try {
-            window = std::make_unique<engine::render::Window>(settings);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-    });
-    if (!window) {
-        engine.log.line(failure);
-        tellPlayer(engine.log, failure);
-        return 1;
-    }
-    auto* render = engine.system<engine::render::RenderSystem>();
-    auto* ui = engine.system<engine::ui::UiSystem>();
-    auto* input = engine.system<engine::input::Input>();
-    auto* audio = engine.system<engine::audio::AudioSystem>();
-    if (audio && !audio->hasDevice()) tellPlayer(engine.log, "no sound device could be opened; the game runs silent");
-
-    auto resized = [&] {
-        const int w = window->width(), h = window->height();
-        if (render) render->setSurface({w, h, 0});
-        if (ui) ui->setScreenSize(w, h);
-    };
-    resized();
-    if (ui) ui->setGlAvailable(true);
-
-    FramePacer pacer(refreshRate(window->sdl()), SDL_GL_GetSwapInterval() != 0);
-    FrameReadout readout(engine, ui);
+    engine::render::RenderSystem* render = engine.system<engine::render::RenderSystem>();
+    engine::ui::UiSystem* ui = engine.system<engine::ui::UiSystem>();
+    engine::input::Input* input = engine.system<engine::input::Input>();
+    engine::audio::AudioSystem* audio = engine.system<engine::audio::AudioSystem>();
+    std::optional<FramePacer> pacer;
+    FrameReadout readout;
     double previousStart = 0;
     bool open = true;
     bool paused = false;
-    while (open && !engine.quitRequested() && !limitReached(engine, options)) {
+
+    void resized() {
+        const int w = window->width(), h = window->height();
+        if (render) render->setSurface({w, h, 0});
+        if (ui) ui->setScreenSize(w, h);
+    }
+
+    // One frame; false once the loop should end.
+    bool frame() {
+        if (!open || engine.quitRequested() || limitReached(engine, options)) return false;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) open = false;
@@ -105,9 +93,9 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:  // fullscreen may change the display's mode too
                     resized();
-                    pacer.setRefreshRate(refreshRate(window->sdl()));
+                    pacer->setRefreshRate(refreshRate(window->sdl()));
                     break;
-                case SDL_WINDOWEVENT_DISPLAY_CHANGED: pacer.setRefreshRate(refreshRate(window->sdl())); break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: pacer->setRefreshRate(refreshRate(window->sdl())); break;
                 case SDL_WINDOWEVENT_CLOSE: open = false; break;
                 default: break;
                 }
@@ -119,28 +107,65 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
         paused = minimised;
 
         const double started = secondsNow();
-        const auto dt = static_cast<float>(pacer.frameStarts(started));
+        const auto dt = static_cast<float>(pacer->frameStarts(started));
         // The readout counts frames as the player sees them: from one start to the next, waits included.
         if (previousStart > 0) readout.frameShown((started - previousStart) * 1000.0);
         previousStart = started;
         readout.frameStarts();
         engine.frame(dt);
+        const bool paced = engine::platform::framesPacedByPlatform();
         if (minimised) {
-            SDL_Delay(10);  // nothing to show; do not spin
-            continue;
+            if (!paced) SDL_Delay(10);  // nothing to show; do not spin
+            return true;
         }
         {
             engine::render::DrawSection timed(engine.profile, "present");
             window->swap();
         }
-        if (!settings.vsync) continue;  // asked to run free
-        if (const double wait = pacer.afterSwap(secondsNow()); wait > 0)
+        if (!settings.vsync || paced) return true;  // asked to run free, or the platform waits
+        if (const double wait = pacer->afterSwap(secondsNow()); wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        return true;
     }
-    if (audio && paused) audio->setPaused(false);
-    // GL objects go while the window's context is still current.
-    if (ui) ui->setGlAvailable(false);
-    if (render) render->releaseGl();
+
+    ~Loop() {
+        if (!window) return;
+        if (audio && paused) audio->setPaused(false);
+        // GL objects go while the window's context is still current.
+        if (ui) ui->setGlAvailable(false);
+        if (render) render->releaseGl();
+    }
+};
+
+}  // namespace
+
+int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings) {
+    auto loop = std::make_shared<Loop>(engine, options, settings);
+    // The display and GL drivers print their troubles to the terminal; they go to the log instead.
+    std::string failure;
+    engine::stderrToLog(engine.log, "display", [&] {
+        loop->sdl.start();
+        if (!loop->sdl.ok) {
+            failure = std::string("cannot start SDL's video: ") + SDL_GetError() + "; without a display, run with --headless";
+            return;
+        }
+        try {
+            loop->window = std::make_unique<engine::render::Window>(settings);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    if (!loop->window) {
+        engine.log.line(failure);
+        tellPlayer(engine.log, failure);
+        return 1;
+    }
+    if (loop->audio && !loop->audio->hasDevice()) tellPlayer(engine.log, "no sound device could be opened; the game runs silent");
+    loop->resized();
+    if (loop->ui) loop->ui->setGlAvailable(true);
+    loop->pacer.emplace(refreshRate(loop->window->sdl()), SDL_GL_GetSwapInterval() != 0);
+
+    engine::platform::runMainLoop([loop] { return loop->frame(); });
     return 0;
 }
 

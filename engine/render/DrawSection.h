@@ -1,7 +1,7 @@
 #pragma once
 // Times a stretch of drawing into the frame's profile. When the profile waits for drawing, the GL
 // is finished before the section closes, so the section holds the rasteriser's work too.
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include "engine/core/FrameProfile.h"
 

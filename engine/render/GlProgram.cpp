@@ -6,13 +6,9 @@
 namespace engine::render {
 namespace {
 
-// Desktop GL reads the shared subset as GLSL 3.30 core; a GLES or WebGL build would put
-// "#version 300 es" and default precisions here instead.
-constexpr const char* kHeader = "#version 330 core\n";
-
 GLuint compile(GLenum kind, const std::string& body, const std::string& label) {
     const GLuint shader = glCreateShader(kind);
-    const std::string source = std::string(kHeader) + body;
+    const std::string source = std::string(platform::kGlslHeader) + body;
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);

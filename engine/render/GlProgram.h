@@ -1,7 +1,7 @@
 #pragma once
 // A linked GLSL program. Sources are written in the subset shared by GLSL 3.30 core and GLSL ES
-// 3.00; the version line is put in front here. Needs a current GL context.
-#include <epoxy/gl.h>
+// 3.00; the platform's version line is put in front here. Needs a current GL context.
+#include "engine/platform/Gl.h"
 #include <string>
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A mesh uploaded to the GPU, drawn once or many times in one instanced call. Needs a current GL
 // context for its whole life.
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <vector>

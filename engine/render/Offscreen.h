@@ -1,7 +1,8 @@
 #pragma once
-// A GL 3.3 core context with no display at all (EGL on Mesa, surfaceless), drawing into a
-// framebuffer of its own, for screenshots and benchmarks.
-#include <epoxy/gl.h>
+// Drawing with no display at all (the platform's offscreen context) into a framebuffer of its
+// own, for screenshots and benchmarks.
+#include "engine/platform/Gl.h"
+#include "engine/platform/OffscreenGl.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,7 @@ public:
     bool writePng(const std::string& path);
 
 private:
-    struct Egl;
-    std::unique_ptr<Egl> egl_;
+    std::unique_ptr<platform::OffscreenGl> context_;
     int width_, height_, samples_;
     GLuint drawTarget_ = 0, resolveTarget_ = 0;
     GLuint colour_ = 0, depth_ = 0, resolveColour_ = 0;

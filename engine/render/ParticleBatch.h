@@ -1,7 +1,7 @@
 #pragma once
 // Every live particle of the frame as camera-facing quads: smoke sorted far to near and blended,
 // sparks added on top. Needs a current GL context.
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>

@@ -2,7 +2,7 @@
 // Draws the gathered world for each camera: the sun's shadow map, lit meshes (static batches and
 // instanced groups), the sky, see-through meshes and particles. Needs a current GL context for its
 // whole life.
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 #include <map>
 #include <memory>
 #include <string>

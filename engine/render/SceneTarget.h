@@ -2,7 +2,7 @@
 // A framebuffer of its own for the 3D scene, when it is drawn at another resolution than the
 // surface's or multisampled: drawn into, then resolved and laid over the whole surface (filtered),
 // under the UI. Needs a current GL context for its whole life.
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 #include <memory>
 
 #include "engine/render/GlProgram.h"

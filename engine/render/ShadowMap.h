@@ -1,6 +1,6 @@
 #pragma once
 // The depth map of the sun's view, fitted round the part of the world in front of a camera.
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <vector>

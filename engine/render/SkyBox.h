@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Textures read from PNG files under the asset folder, uploaded once and shared by path.
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 #include <map>
 #include <string>
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/platform/Gl.h"
+
 namespace engine::render {
 
 void Window::prepareVideo() {
@@ -12,15 +14,16 @@ void Window::prepareVideo() {
 }
 
 Window::Window(const WindowSettings& s) : fullscreen_(s.fullscreen) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, platform::kGlMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, platform::kGlMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, platform::kGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, s.samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, s.samples);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (platform::kDevicePixels) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     // Without a display SDL falls back to drivers that show nothing; unless asked for by name,
     // that is no window for a player.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -35,7 +38,7 @@ Window::Window(const WindowSettings& s) : fullscreen_(s.fullscreen) {
     if (!context_) {
         std::string reason = SDL_GetError();
         SDL_DestroyWindow(window_);
-        throw std::runtime_error("the graphics driver gives no OpenGL 3.3 core context (" + reason +
+        throw std::runtime_error(std::string("the graphics driver gives no ") + (platform::kGlEs ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + reason +
                                  "); without one, run with --headless");
     }
     SDL_GL_MakeCurrent(window_, context_);

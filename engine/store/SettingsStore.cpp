@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
+#include "engine/platform/KeepFiles.h"
+
 namespace engine {
 
 namespace {
@@ -189,6 +191,7 @@ void SettingsStore::open(const std::string& path) {
             break;
         }
         state_ = State::OnDisk;
+        platform::keepFiles();  // a store made or set aside just now
         // The player hears of the set-aside too, once the fresh store serves.
         if (reporter_ && !setAsideLine.empty()) reporter_(setAsideLine);
         return;
@@ -230,7 +233,7 @@ void SettingsStore::setInt(const std::string& key, std::int32_t value) {
     sqlite3_bind_int64(set_, 2, value);
     const int rc = sqlite3_step(set_);
     sqlite3_reset(set_);
-    if (rc == SQLITE_DONE) return;
+    if (rc == SQLITE_DONE) return platform::keepFiles();
     const std::string why = reason(db_, rc, busyWait_);
     runInMemory(State::ReadOnly, "settings store " + path_ + " cannot be written (" + why + "); settings are kept in "
                                  "memory from now on and lost at exit: close any other program using it and check "

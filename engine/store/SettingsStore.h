@@ -51,7 +51,8 @@ public:
     // The value of `key`, or 0 when it has never been written.
     std::int32_t getInt(const std::string& key) const;
     bool hasKey(const std::string& key) const;
-    // Committed to disk before it returns while the state is OnDisk.
+    // Committed to disk before it returns while the state is OnDisk (and, in a browser, on its way to
+    // the page's IndexedDB: see platform/KeepFiles.h).
     void setInt(const std::string& key, std::int32_t value);
     // Every key with its value, sorted by key.
     std::vector<std::pair<std::string, std::int32_t>> all() const;

@@ -1,6 +1,6 @@
 #include "engine/ui/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include <cstddef>
 #include <stdexcept>
