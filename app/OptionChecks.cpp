@@ -1,8 +1,8 @@
 #include "app/OptionChecks.h"
 
-#include <charconv>
 #include <sstream>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Quote.h"
 
 namespace app {
@@ -18,7 +18,7 @@ std::string shortNumber(double v) {
 template <class T>
 bool parsesWhole(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, out);
+    const auto [p, ec] = engine::fromChars(text.data(), end, out);
     return ec == std::errc() && p == end;
 }
 

@@ -102,8 +102,18 @@ build_sqlite() {
   pc sqlite3 "-I\${prefix}/include" "-L\${prefix}/lib -lsqlite3"
 }
 
+# stb's image reader and PNG writer, as Debian's libstb has them compiled.
+build_stb() {
+  local obj=$cache/obj/stb
+  mkdir -p "$obj" "$prefix/lib"
+  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' \
+    >"$obj/stb.c"
+  emcc -O2 -c "$obj/stb.c" -o "$obj/stb.o" -I/usr/include/stb
+  emar rcs "$prefix/lib/libstb.a" "$obj/stb.o"
+}
+
 # Each library once: a stamp says it is in the prefix.
-for lib in sdl2 bullet sqlite; do
+for lib in sdl2 bullet sqlite stb; do
   if [ ! -e "$cache/$lib.done" ]; then
     started=$SECONDS
     "build_$lib"
@@ -117,7 +127,7 @@ done
 mkdir -p "$prefix/include" "$prefix/share/cmake"
 for h in nlohmann glm CLI stb; do ln -sfn "/usr/include/$h" "$prefix/include/$h"; done
 for c in nlohmann_json glm CLI11; do ln -sfn "/usr/share/cmake/$c" "$prefix/share/cmake/$c"; done
-pc stb "-I\${prefix}/include/stb" ""
+pc stb "-I\${prefix}/include/stb" "-L\${prefix}/lib -lstb"
 pc openal "" "-lopenal"  # emscripten's own, on the browser's Web Audio
 
 # --- the game --------------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -80,8 +79,9 @@ void AudioSystem::setPaused(bool paused) {
     if (!context_) return;
     ALCdevice* device = asDevice(device_);
     if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
-        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
-        auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+        using DeviceCall = void (*)(ALCdevice*);  // as OpenAL Soft's alext.h declares them
+        auto pause = reinterpret_cast<DeviceCall>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        auto resume = reinterpret_cast<DeviceCall>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
         if (pause && resume) {
             paused ? pause(device) : resume(device);
             return;

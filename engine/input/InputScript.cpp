@@ -1,10 +1,10 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Quote.h"
 #include "engine/core/ReadFile.h"
 
@@ -25,20 +25,12 @@ std::vector<std::string> words(const std::string& line) {
 template <class T>
 bool number(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
+    auto [p, ec] = engine::fromChars(text.data(), end, out);
     return ec == std::errc() && p == end;
 }
 
 bool pixel(const std::string& text, float& out) {
     return number(text, out) && std::isfinite(out) && std::fabs(out) <= kFarthestPixel;
-}
-
-// The shortest text that reads back as the same value.
-template <class T>
-std::string exact(T value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
 }
 
 }  // namespace
@@ -108,7 +100,7 @@ Script loadScript(const std::string& path) {
 }
 
 std::string formatEvent(const ScriptEvent& e) {
-    std::string out = exact(e.time) + ' ';
+    std::string out = engine::exactText(e.time) + ' ';
     switch (e.verb) {
     case ScriptEvent::Verb::Press: out += "press " + e.name; break;
     case ScriptEvent::Verb::Release: out += "release " + e.name; break;
@@ -118,7 +110,7 @@ std::string formatEvent(const ScriptEvent& e) {
         break;
     case ScriptEvent::Verb::Key: out += "key " + e.name + (e.down ? " down" : " up"); break;
     case ScriptEvent::Verb::Drag:
-        out += "drag " + exact(e.x) + ' ' + exact(e.y) + ' ' + exact(e.dx) + ' ' + exact(e.dy);
+        out += "drag " + engine::exactText(e.x) + ' ' + engine::exactText(e.y) + ' ' + engine::exactText(e.dx) + ' ' + engine::exactText(e.dy);
         break;
     }
     return out;
@@ -126,9 +118,9 @@ std::string formatEvent(const ScriptEvent& e) {
 
 std::string formatHeader(std::optional<float> frameDt, float fixedDt) {
     std::string out = "# input recorded by tiltline; replay with --input\n";
-    if (frameDt) out += "frame-dt " + exact(*frameDt) + '\n';
+    if (frameDt) out += "frame-dt " + engine::exactText(*frameDt) + '\n';
     else out += "# frames of varying length (a window's): a replay takes the same input at the same times\n";
-    return out + "fixed-dt " + exact(fixedDt) + '\n';
+    return out + "fixed-dt " + engine::exactText(fixedDt) + '\n';
 }
 
 void ScriptPlayer::deliverDue(double frameStart, ScriptSink& sink) {

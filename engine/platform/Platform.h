@@ -14,9 +14,10 @@ public:
 
     explicit Platform(Engine& engine) : engine_(engine) {}
 
-    // Whether any network interface other than loopback is up.
+    // Whether any network interface other than loopback is up (in a browser: whether it is online).
     bool networkReachable() const;
-    // Opens an http or https address with the desktop's opener, passed as one argument (no shell).
+    // Opens an http or https address with the desktop's opener, passed as one argument (no shell);
+    // in a browser, in a new tab.
     // Returns false, and logs why, for anything else or when no opener could be started.
     bool openUrl(const std::string& url);
     void quit() { engine_.quit(); }
