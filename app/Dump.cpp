@@ -9,6 +9,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/Buttons.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameDump.h"
 
@@ -38,6 +40,23 @@ json snapshot(engine::Engine& engine) {
     if (auto* store = engine.system<engine::SettingsStore>())
         for (const auto& [key, value] : store->all()) settings[key] = value;
     out["settings"] = settings;
+    return out;
+}
+
+json buttonsOnScreen(engine::Engine& engine) {
+    json out = json::array();
+    auto* ui = engine.system<engine::ui::UiSystem>();
+    if (!ui) return out;
+    for (const engine::ui::UiNode& n : engine::ui::reachableNodes(ui->layout())) {
+        const json rect = json::array({n.rect.x, n.rect.y, n.rect.z, n.rect.w});
+        if (auto* b = n.object->getComponent<engine::ui::Button>(); b && b->isLive() && b->interactable) {
+            json entry{{"handler", b->handler}, {"rect", rect}};
+            if (b->arg()) entry["arg"] = *b->arg();
+            out.push_back(std::move(entry));
+        }
+        if (auto* h = n.object->getComponent<engine::ui::HoldButton>(); h && h->isLive())
+            out.push_back({{"control", h->control}, {"rect", rect}});
+    }
     return out;
 }
 

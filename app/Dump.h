@@ -9,6 +9,10 @@
 namespace app {
 
 nlohmann::json snapshot(engine::Engine& engine);
+// The buttons input can reach now, topmost last: {"handler", "arg" (when it has one), "rect"} for
+// buttons, {"control", "rect"} for hold buttons; rects are [x, y, width, height] in window pixels
+// from the top left.
+nlohmann::json buttonsOnScreen(engine::Engine& engine);
 // Writes the snapshot to `path`; throws with the path when it cannot.
 void writeDump(engine::Engine& engine, const std::string& path);
 

@@ -150,7 +150,8 @@ int Runtime::run() {
         engine::render::WindowSettings window;
         window.title = "Tiltline " TILTLINE_VERSION;
         window.fullscreen = options_.fullscreen;
-        engine::platform::offerState([this] { return snapshot(engine).dump(); });
+        engine::platform::offerToPage("state", [this] { return snapshot(engine).dump(); });
+        engine::platform::offerToPage("buttons", [this] { return buttonsOnScreen(engine).dump(); });
         code = runWindowed(engine, options_, window);
     }
     if (recordFailed_) code = kBadInput;

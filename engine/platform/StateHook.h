@@ -1,12 +1,12 @@
 #pragma once
-// The game's state as JSON for whoever watches the running game from outside. In a browser the
-// page reads it with Module.tiltlineState() (the web test does); on the desktop nothing asks, and
-// --dump writes the same JSON at exit instead.
+// What the running game shows of itself, as JSON, to whoever watches from outside. In a browser the
+// page reads it by name with Module.tiltline(NAME) (the web test does: "state" is the JSON --dump
+// writes); on the desktop nothing asks.
 #include <functional>
 #include <string>
 
 namespace engine::platform {
 
-void offerState(std::function<std::string()> json);
+void offerToPage(const std::string& name, std::function<std::string()> json);
 
 }  // namespace engine::platform

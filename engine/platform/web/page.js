@@ -90,8 +90,11 @@ Module.keepFiles = function () { savedFiles.keep(); };
 addEventListener('pagehide', function () { savedFiles.keep(); });
 document.addEventListener('visibilitychange', function () { if (document.hidden) savedFiles.keep(); });
 
-// The game's state as the desktop's --dump writes it (engine/platform/StateHook.h).
-Module.tiltlineState = function () { return JSON.parse(UTF8ToString(Module._tiltline_state())); };
+// What the game offers the page (engine/platform/StateHook.h): "state" is the JSON the desktop's
+// --dump writes, "buttons" where the buttons are; null for a name not offered.
+Module.tiltline = function (name) {
+  return JSON.parse(ccall('tiltline_offered', 'string', ['string'], [name]));
+};
 
 // The first frame drawn, in milliseconds since the page started loading; the loading bar goes then.
 Module.postMainLoop = function () {
