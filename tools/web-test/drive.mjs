@@ -13,11 +13,12 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-const [webDir, outDir] = process.argv.slice(2);
-if (!webDir || !outDir) {
+const [webArg, outDir] = process.argv.slice(2);
+if (!webArg || !outDir) {
   console.error('usage: drive.mjs WEB_DIR OUT_DIR');
   process.exit(2);
 }
+const webDir = path.resolve(webArg);
 fs.mkdirSync(outDir, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const say = (text) => console.log('web-test: ' + text);
@@ -34,7 +35,7 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
   const file = path.join(webDir, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
-  if (!file.startsWith(path.resolve(webDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
     res.writeHead(404);
     return res.end();
   }
@@ -54,12 +55,19 @@ const browser = spawn(process.env.CHROMIUM || 'chromium', [
   'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
 const finish = (code) => {
   server.close();
+  browser.on('exit', () => {
+    fs.rmSync(profile, { recursive: true, force: true });
+    process.exit(code);
+  });
   browser.kill();
-  fs.rmSync(profile, { recursive: true, force: true });
-  process.exit(code);
 };
 process.on('uncaughtException', (e) => {
   say('FAILED ' + (e && e.message ? e.message : e));
+  if (typeof consoleLines !== 'undefined') {
+    say('the page said, last:');
+    consoleLines.slice(-20).forEach((l) => console.log('  page: ' + l));
+    fs.writeFileSync(path.join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
+  }
   finish(1);
 });
 const wsUrl = await new Promise((resolve, reject) => {
@@ -126,7 +134,12 @@ async function openPage() {
   };
   page.load = async () => {
     await s('Page.navigate', { url: pageUrl });
-    await waitFor(page, () => page.eval('typeof Module !== "undefined" && Module.firstFrameAt'), 'the first frame', 60000);
+    try {
+      await waitFor(page, () => page.eval('typeof Module !== "undefined" && Module.firstFrameAt'), 'the first frame', 60000);
+    } catch (e) {
+      say('the page shows: ' + await page.eval('document.body.innerText').catch(() => '(nothing)'));
+      throw e;
+    }
     return page.eval('Module.firstFrameAt');
   };
   page.state = () => page.eval('JSON.stringify(Module.tiltline("state"))').then(JSON.parse);
@@ -136,13 +149,16 @@ async function openPage() {
     const { data } = await s('Page.captureScreenshot', { format: 'png' });
     fs.writeFileSync(path.join(outDir, name + '.png'), Buffer.from(data, 'base64'));
   };
-  // Fingers: {id: [x, y]} in CSS pixels; each call sends the fingers down now.
+  // Fingers down now, {id: [x, y]} in CSS pixels. A start or a move sends every finger down; an
+  // end sends only the fingers lifted (Chromium then keeps the others down).
   page.fingers = {};
   page.touch = async (type, changed) => {
     Object.assign(page.fingers, changed);
     if (type === 'touchEnd') Object.keys(changed).forEach((id) => delete page.fingers[id]);
     const touchPoints = Object.entries(page.fingers).map(([id, [x, y]]) => ({ x, y, id: Number(id), radiusX: 4, radiusY: 4 }));
-    await s('Input.dispatchTouchEvent', { type, touchPoints });
+    if (type !== 'touchEnd') return s('Input.dispatchTouchEvent', { type, touchPoints });
+    const lifted = Object.entries(changed).map(([id, [x, y]]) => ({ x, y, id: Number(id), radiusX: 4, radiusY: 4 }));
+    await s('Input.dispatchTouchEvent', { type, touchPoints: lifted });
   };
   return page;
 }
