@@ -75,7 +75,7 @@ build_sdl2() {
 }
 
 build_bullet() {
-  local src=$cache/src/bullet obj=$cache/obj/bullet
+  local src=$cache/src/bullet obj=$cache/obj/bullet lib
   fetch_source bullet "$src"
   say "building Bullet"
   emcmake cmake -S "$src" -B "$obj" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
