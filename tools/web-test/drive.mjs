@@ -227,13 +227,12 @@ await sleep(500);
 // One finger holds the throttle; a second comes down on another button and goes again.
 await page.touch('touchStart', { 1: throttle });
 await sleep(1500);
-const lean = await findButton(page, { control: 'left' });
+// The brake for the second finger: a tilt held too long would flip the bike.
+const brake = await waitButton(page, { control: 'brake' });
 const before = (await page.state()).bike.position[0];
-if (lean) {
-  await page.touch('touchStart', { 2: lean });
-  await sleep(400);
-  await page.touch('touchEnd', { 2: lean });
-}
+await page.touch('touchStart', { 2: brake });
+await sleep(300);
+await page.touch('touchEnd', { 2: brake });
 await sleep(1500);
 state = await page.state();
 await page.shot('level');
