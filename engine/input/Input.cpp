@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <SDL_keyboard.h>
+#include <SDL_video.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,13 @@ void Input::setScreenSize(int width, int height) { screen_ = {std::max(width, 1)
 
 glm::vec2 Input::fromTop(float x, float y) const { return {x, static_cast<float>(screen_.y) - y}; }
 
+glm::vec2 Input::mouseAt(Uint32 windowId, int x, int y) const {
+    int w = 0, h = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &w, &h);
+    const glm::vec2 scale = w > 0 && h > 0 ? glm::vec2(screen_) / glm::vec2(w, h) : glm::vec2(1);
+    return fromTop(static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y);
+}
+
 void Input::handleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -34,13 +42,13 @@ void Input::handleEvent(const SDL_Event& e) {
         break;
     // Touches also arrive as mouse events from SDL; those are skipped, the finger events count.
     case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) fingerMove(kMouseFinger, fromTop(e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID) fingerMove(kMouseFinger, mouseAt(e.motion.windowID, e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN) fingerDown(kMouseFinger, fromTop(e.button.x, e.button.y));
-        else fingerUp(kMouseFinger, fromTop(e.button.x, e.button.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN) fingerDown(kMouseFinger, mouseAt(e.button.windowID, e.button.x, e.button.y));
+        else fingerUp(kMouseFinger, mouseAt(e.button.windowID, e.button.x, e.button.y));
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

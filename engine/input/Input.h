@@ -106,6 +106,9 @@ private:
     };
     int fingerFor(SDL_FingerID id, bool create);
     glm::vec2 fromTop(float x, float y) const;  // window pixels, top-left origin → ours
+    // The mouse comes in the window's points; where a point is more than a pixel (a browser's
+    // device pixels, a scaled desktop) it is scaled to the drawing's pixels, as fingers are.
+    glm::vec2 mouseAt(Uint32 windowId, int x, int y) const;
     bool accepts(int finger) const;
     void moveAxis(const std::string& axis, float value);  // -1..1
 
