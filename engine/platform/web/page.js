@@ -102,3 +102,13 @@ Module.postMainLoop = function () {
   Module.firstFrameAt = performance.now();
   if (Module.onFirstFrame) Module.onFirstFrame();
 };
+
+// Browsers start sound only after a player's gesture. Emscripten's OpenAL resumes it on a key, a
+// mouse button or a touch starting; a tap counts as a gesture only as it ends, and SDL keeps the
+// mouse events a tap would make from coming, so sound is resumed when a finger lifts too.
+['touchend', 'pointerup', 'keydown'].forEach(function (type) {
+  addEventListener(type, function () {
+    var context = typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx;
+    if (context && context.state === 'suspended') context.resume();
+  }, true);
+});
