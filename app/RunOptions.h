@@ -18,6 +18,7 @@ struct RunOptions {
     bool fixedDtGiven = false;
     std::string inputFile;           // scripted input
     std::string recordFile;          // write the player's input here
+    std::string replayFile;          // play this kept run (a replay file) instead of the game
     std::string dumpFile;            // JSON snapshot at exit
     std::string screenshotFile;      // offscreen PNG
     double screenshotAt = 0;         // game seconds at which it is taken

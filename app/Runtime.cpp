@@ -12,6 +12,7 @@
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/WindowedLoop.h"
+#include "game/replay/Shelf.h"
 #include "engine/core/Quote.h"
 #include "engine/platform/StateHook.h"
 #include "engine/platform/StderrToLog.h"
@@ -33,6 +34,9 @@ bool fixedFrames(const RunOptions& o) { return o.headless || !o.screenshotFile.e
 }  // namespace
 
 Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(options) {
+    // A replay that cannot be played is said before anything else happens.
+    std::optional<game::replay::Replay> replay;
+    if (!options.replayFile.empty()) replay = ReplayPlayback::read(options.replayFile);
     prepareDataDir(options.dataDir);
     if (options.logTarget == "-") engine.log.useStandardError();
     else engine.log.openFile(options.logTarget.empty() ? options.dataDir + "/engine.log" : options.logTarget);
@@ -48,12 +52,15 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     });
     store.open(options.dataDir + "/settings.db");
     applyGraphicsSettings(store, options.quality, render);
-    analytics.open(options.dataDir + "/analytics.jsonl");
+    // A replay is watched, not played: it adds nothing to the event log.
+    if (!replay) analytics.open(options.dataDir + "/analytics.jsonl");
+    game::replay::Shelf::folder = options.dataDir + "/replays";
+    game::replay::Shelf::watch = [this](const std::string& path) { watch(path); };
 
     // Frame turns in this order: input is read, physics steps, then the scene is drawn and the UI
     // over it, and the listener follows the camera that draws.
     for (engine::EngineSystem* s : std::initializer_list<engine::EngineSystem*>{
-             &store, &analytics, &platform, &input, &physics, &render, &ui, &audio})
+             &store, &analytics, &platform, &input, &physics, &render, &ui, &audio, &playback, &recorder})
         engine.addSystem(*s);
     const std::string assets = assetsDir();
     render.setAssetRoot(assets);
@@ -78,8 +85,12 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
         standIns.push_back(levelStandIn(assets, slot, options.levelFile));
         refuseLevelFile(checkLevelFile(assets, standIns.back()));
     }
+    // Nor does it keep replays: its runs are not that level's.
+    recorder.keeping = options.levelFile.empty();
     registerScenes(engine, assets, standIns);
-    if (!engine.scenes.load(options.scene)) {
+    if (replay) {
+        playback.start(std::move(*replay), options.replayFile, false);
+    } else if (!engine.scenes.load(options.scene)) {
         std::string known;
         for (const auto& n : engine.scenes.names()) known += (known.empty() ? "" : ", ") + n;
         throw BadInput("--scene " + engine::quoted(options.scene) + ": no such scene (scenes: " + known + ")");
@@ -90,6 +101,7 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
 }
 
 Runtime::~Runtime() {
+    game::replay::Shelf::watch = nullptr;
     // Objects leave while the systems they live in are still there (the systems go before the engine).
     engine.world.clear();
     engine.log.flush();
@@ -117,7 +129,7 @@ void Runtime::startRecording() {
                                            options_.fixedDt);
     record_.flush();
     if (!record_) throw BadInput("--record " + file + ": cannot write the file (does its folder exist and may it be written?)");
-    ui.setRecorder([this, file](const engine::input::ScriptEvent& e) {
+    ui.addRecorder([this, file](const engine::input::ScriptEvent& e) {
         if (recordFailed_) return;
         record_ << engine::input::formatEvent(e) << '\n';
         record_.flush();  // a recording survives the game going down
@@ -129,11 +141,27 @@ void Runtime::startRecording() {
     });
 }
 
+void Runtime::watch(const std::string& path) {
+    try {
+        playback.start(ReplayPlayback::read(path), path, true);
+    } catch (const game::replay::ReplayError& e) {
+        engine.log.line(e.what());
+        ui.showNotice("This replay cannot be played (see " + (engine.log.path().empty() ? "standard error" : engine.log.path()) + ")");
+    }
+}
+
 int Runtime::runHeadless() {
+    // Counted for this run alone: a replay sets the clocks to where its ride began.
+    long long frames = 0;
+    double seconds = 0;
     while (!engine.quitRequested()) {
-        if (options_.frames && engine.time.frameCount >= *options_.frames) break;
-        if (options_.seconds && engine.time.unscaledTime >= *options_.seconds - 1e-9) break;
-        engine.frame(options_.frameDt);
+        if (options_.frames && frames >= *options_.frames) break;
+        if (options_.seconds && seconds >= *options_.seconds - 1e-9) break;
+        // A replay ends the run itself, a moment after its recorded frames.
+        const std::optional<float> recorded = playback.nextFrame();
+        engine.frame(recorded.value_or(options_.frameDt));
+        ++frames;
+        seconds += engine.time.unscaledDeltaTime;
     }
     return 0;
 }
@@ -152,9 +180,13 @@ int Runtime::run() {
         window.fullscreen = options_.fullscreen;
         engine::platform::offerToPage("state", [this] { return snapshot(engine).dump(); });
         engine::platform::offerToPage("buttons", [this] { return buttonsOnScreen(engine).dump(); });
-        code = runWindowed(engine, options_, window);
+        code = runWindowed(engine, options_, window, &playback);
     }
     if (recordFailed_) code = kBadInput;
+    if (!options_.replayFile.empty() && !playback.mismatch().empty()) {
+        std::cerr << "tiltline: " << playback.mismatch() << '\n';
+        code = kProgramFault;
+    }
     if (!options_.dumpFile.empty()) writeDump(engine, options_.dumpFile);
     return code;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "app/ReplayPlayback.h"
 #include "app/RunOptions.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/audio/AudioSystem.h"
@@ -15,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
+#include "game/replay/RunRecorder.h"
 
 namespace app {
 
@@ -38,9 +40,13 @@ public:
     engine::render::RenderSystem render{engine};
     engine::ui::UiSystem ui{engine, input};
     engine::audio::AudioSystem audio;
+    game::replay::RunRecorder recorder{engine, ui, TILTLINE_VERSION};
+    ReplayPlayback playback{engine, store, ui, input, recorder};
 
 private:
     int runHeadless();
+    // The level list's watch button: plays the kept run at `path`, or says why it cannot.
+    void watch(const std::string& path);
     void playScript();
     void startRecording();
 

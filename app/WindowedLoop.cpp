@@ -56,12 +56,15 @@ bool limitReached(const engine::Engine& engine, const RunOptions& options) {
 // What the frames share, on the heap: in a browser runWindowed's own frame is gone while the
 // page goes on calling frames.
 struct Loop {
-    Loop(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings)
-        : engine(engine), options(options), settings(settings), readout(engine, engine.system<engine::ui::UiSystem>()) {}
+    Loop(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings,
+         FrameSource* replay)
+        : engine(engine), options(options), settings(settings), replay(replay),
+          readout(engine, engine.system<engine::ui::UiSystem>()) {}
 
     engine::Engine& engine;
     const RunOptions options;
     const engine::render::WindowSettings settings;
+    FrameSource* replay;
     SdlSession sdl;
     std::unique_ptr<engine::render::Window> window;
     engine::render::RenderSystem* render = engine.system<engine::render::RenderSystem>();
@@ -100,14 +103,16 @@ struct Loop {
                 default: break;
                 }
             }
-            if (input) input->handleEvent(e);
+            if (input && !(replay && replay->active())) input->handleEvent(e);
         }
         const bool minimised = window->minimised();
         if (audio && minimised != paused) audio->setPaused(minimised);
         paused = minimised;
 
         const double started = secondsNow();
-        const auto dt = static_cast<float>(pacer->frameStarts(started));
+        auto dt = static_cast<float>(pacer->frameStarts(started));
+        if (replay)
+            if (const std::optional<float> recorded = replay->nextFrame()) dt = *recorded;
         // The readout counts frames as the player sees them: from one start to the next, waits included.
         if (previousStart > 0) readout.frameShown((started - previousStart) * 1000.0);
         previousStart = started;
@@ -139,8 +144,9 @@ struct Loop {
 
 }  // namespace
 
-int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings) {
-    auto loop = std::make_shared<Loop>(engine, options, settings);
+int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings,
+                FrameSource* replay) {
+    auto loop = std::make_shared<Loop>(engine, options, settings, replay);
     // The display and GL drivers print their troubles to the terminal; they go to the log instead.
     std::string failure;
     engine::stderrToLog(engine.log, "display", [&] {

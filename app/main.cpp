@@ -12,6 +12,7 @@
 #include "engine/content/DataFile.h"
 #include "engine/core/Quote.h"
 #include "engine/input/InputScript.h"
+#include "game/replay/ReplayFile.h"
 
 int main(int argc, char** argv) {
     app::markLaunch();
@@ -33,7 +34,13 @@ int main(int argc, char** argv) {
     cli.add_option("--input", options.inputFile, "scripted input, one event a line (a recording replays as it was made)")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dumpFile, "write a JSON snapshot of the game's state at exit");
-    cli.add_option("--record", options.recordFile, "write the player's input, replayable with --input");
+    auto* record = cli.add_option("--record", options.recordFile, "write the player's input, replayable with --input");
+    cli.add_option("--replay", options.replayFile,
+                   "play a kept run (a replay file, see the replays folder of the data directory) to its finish, "
+                   "in a window or with --headless; it keeps nothing in the store")
+        ->excludes(record)
+        ->excludes("--input")
+        ->excludes("--scene");
     auto* shot = cli.add_option("--screenshot", options.screenshotFile, "render offscreen to this PNG, no display needed");
     cli.add_option("--at", options.screenshotAt, "game seconds at which the screenshot is taken")
         ->check(app::numberFrom(0, 1e6))->needs(shot);
@@ -91,8 +98,9 @@ int main(int argc, char** argv) {
             action = *list ? "list" : *get ? "get" : "set";
             return app::runPrefs(options.dataDir, action, prefsArgs);
         }
-        if (options.headless && options.screenshotFile.empty() && !options.seconds && !options.frames) {
-            std::cerr << "tiltline: --headless needs --seconds S or --frames N to know when to stop\n";
+        if (options.headless && options.screenshotFile.empty() && options.replayFile.empty() && !options.seconds &&
+            !options.frames) {
+            std::cerr << "tiltline: --headless needs --seconds S or --frames N (or --replay FILE) to know when to stop\n";
             return app::kBadInput;
         }
         app::Runtime runtime(options);
@@ -101,6 +109,8 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << '\n';
     } catch (const engine::input::ScriptError& e) {
         std::cerr << e.what() << '\n';
+    } catch (const game::replay::ReplayError& e) {
+        std::cerr << "tiltline: --replay " << e.what() << '\n';
     } catch (const app::BadInput& e) {
         std::cerr << "tiltline: " << e.what() << '\n';
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "game/camera/CameraTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/level/LevelTypes.h"
+#include "game/replay/Ghost.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ void registerTypes(engine::Engine& engine) {
     registerCameraTypes(engine);
     registerBikeTypes(engine);
     registerLevelTypes(engine);
+    engine.types.add<replay::Ghost>();
 }
 
 }  // namespace game

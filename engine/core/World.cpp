@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "engine/core/Behaviour.h"
@@ -35,13 +36,20 @@ void World::collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     for (Transform* c : root.transform().children()) collectSubtree(c->gameObject(), out);
 }
 
-GameObject& World::instantiate(GameObject& original, GameObject* parent) {
+GameObject& World::instantiate(GameObject& original, GameObject* parent) { return copy(original, parent, nullptr); }
+
+GameObject& World::instantiate(GameObject& original, GameObject* parent, const std::set<std::string>& keepOnly) {
+    return copy(original, parent, &keepOnly);
+}
+
+GameObject& World::copy(GameObject& original, GameObject* parent, const std::set<std::string>* keepOnly) {
     std::vector<GameObject*> source;
     collectSubtree(original, source);
 
     // Copy the objects first, so that references between them can be pointed into the copy.
     std::map<const GameObject*, GameObject*> copyOf;
     std::map<const Component*, Component*> componentCopy;
+    std::set<const Component*> leftOut;
     std::vector<GameObject*> copies;
     for (GameObject* from : source) {
         GameObject* newParent = from == &original ? parent : copyOf.at(&from->transform().parent()->gameObject());
@@ -56,6 +64,10 @@ GameObject& World::instantiate(GameObject& original, GameObject* parent) {
         copyOf[from] = &placed;
         copies.push_back(&placed);
         for (const auto& c : from->components()) {
+            if (keepOnly && !keepOnly->count(c->typeName())) {
+                leftOut.insert(c.get());
+                continue;
+            }
             auto made = engine_.types.make(c->typeName());
             if (!made)
                 throw std::logic_error(std::string("cannot copy ") + from->name() + ": component type " +
@@ -70,6 +82,7 @@ GameObject& World::instantiate(GameObject& original, GameObject* parent) {
         if (t.component) {
             auto it = componentCopy.find(t.component);
             if (it != componentCopy.end()) return RefTarget{&it->second->gameObject(), it->second};
+            if (leftOut.count(t.component)) return RefTarget{};
         } else if (t.object) {
             auto it = copyOf.find(t.object);
             if (it != copyOf.end()) return RefTarget{it->second, nullptr};
@@ -77,7 +90,8 @@ GameObject& World::instantiate(GameObject& original, GameObject* parent) {
         return t;
     };
     for (GameObject* from : source)
-        for (const auto& c : from->components()) copyFields(*c, *componentCopy.at(c.get()), remap);
+        for (const auto& c : from->components())
+            if (auto it = componentCopy.find(c.get()); it != componentCopy.end()) copyFields(*c, *it->second, remap);
 
     GameObject& root = *copies.front();
     root.refreshLiveBelow();

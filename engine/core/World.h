@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     // A deep copy of `original` (and its children) in the world, at the original's local pose
     // under `parent`. References inside the copy point into the copy. Awake runs at once.
     GameObject& instantiate(GameObject& original, GameObject* parent = nullptr);
+    // The same copy made with only the components whose type is in `keepOnly` (the rest are left
+    // out, references to them are null): {"MeshRenderer"} makes a look-only copy, drawn but with no
+    // body, collider or script.
+    GameObject& instantiate(GameObject& original, GameObject* parent, const std::set<std::string>& keepOnly);
     GameObject& instantiate(GameObject& original, const glm::vec3& position, const glm::quat& rotation);
 
     // Destroys at the end of this frame, or after `delay` seconds of scaled time.
@@ -99,6 +104,7 @@ private:
     void destroyNow(GameObject& object);
     struct Walking;  // marks a walk over the object list
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    GameObject& copy(GameObject& original, GameObject* parent, const std::set<std::string>* keepOnly);
     void liveObjectsChanged() {
         liveStale_ = true;
         behavingStale_ = true;

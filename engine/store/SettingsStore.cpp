@@ -227,7 +227,7 @@ bool SettingsStore::hasKey(const std::string& key) const { return values_.count(
 
 void SettingsStore::setInt(const std::string& key, std::int32_t value) {
     values_[key] = value;
-    if (state_ != State::OnDisk) return;
+    if (state_ != State::OnDisk || sandboxed_) return;
     sqlite3_reset(set_);
     sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(set_, 2, value);
@@ -241,5 +241,18 @@ void SettingsStore::setInt(const std::string& key, std::int32_t value) {
 }
 
 std::vector<std::pair<std::string, std::int32_t>> SettingsStore::all() const { return {values_.begin(), values_.end()}; }
+
+void SettingsStore::beginSandbox(const std::vector<std::pair<std::string, std::int32_t>>& values) {
+    if (!sandboxed_) ownValues_ = std::move(values_);
+    values_ = {values.begin(), values.end()};
+    sandboxed_ = true;
+}
+
+void SettingsStore::endSandbox() {
+    if (!sandboxed_) return;
+    values_ = std::move(ownValues_);
+    ownValues_.clear();
+    sandboxed_ = false;
+}
 
 }  // namespace engine

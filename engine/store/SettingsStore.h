@@ -57,6 +57,13 @@ public:
     // Every key with its value, sorted by key.
     std::vector<std::pair<std::string, std::int32_t>> all() const;
 
+    // For a while, settings of their own: from now on reads see `values` and writes stay with them,
+    // nothing reaches the file; endSandbox() brings the store's own values back as they were. (A
+    // watched ride runs on the settings it was ridden with and leaves the player's untouched.)
+    void beginSandbox(const std::vector<std::pair<std::string, std::int32_t>>& values);
+    void endSandbox();
+    bool sandboxed() const { return sandboxed_; }
+
     const std::string& path() const { return path_; }
     State state() const { return state_; }
     // Why the store is not on disk, and what to do about it; "" while it is.
@@ -79,6 +86,8 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     std::map<std::string, std::int32_t> values_;
+    std::map<std::string, std::int32_t> ownValues_;  // kept aside while sandboxed
+    bool sandboxed_ = false;
     std::string path_;
     State state_ = State::InMemory;
     std::string problem_;

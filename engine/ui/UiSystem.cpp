@@ -84,7 +84,7 @@ void UiSystem::advanceDrags() {
 }
 
 void UiSystem::record(input::ScriptEvent event) {
-    if (!recorder_) return;
+    if (recorders_.empty()) return;
     event.time = engine_.time.unscaledFrameStart;
     if (event.verb == input::ScriptEvent::Verb::Drag) {
         const float scale = canvasScale({1280, 720}, screen_);
@@ -93,7 +93,7 @@ void UiSystem::record(input::ScriptEvent event) {
         event.dx /= scale;
         event.dy /= scale;
     }
-    recorder_(event);
+    for (const auto& recorder : recorders_) recorder(event);
 }
 
 void UiSystem::beforeFixedSteps() {

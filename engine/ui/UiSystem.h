@@ -83,8 +83,10 @@ public:
     std::vector<std::string> shownPanels() const;
     // Hears the player's input as lines of scripted input that would do the same again: keys,
     // clicks, presses and releases of controls, and drags off the buttons. Each event's time is the
-    // run's time at the start of the frame that took it, which is when a script delivers it.
-    void setRecorder(std::function<void(const input::ScriptEvent&)> recorder) { recorder_ = std::move(recorder); }
+    // run's time at the start of the frame that took it, which is when a script delivers it. Every
+    // recorder added hears every event, in the order they were added.
+    void addRecorder(std::function<void(const input::ScriptEvent&)> recorder) { recorders_.push_back(std::move(recorder)); }
+    void clearRecorders() { recorders_.clear(); }
     // This frame's layout and the drawing draw() would make of it.
     std::vector<UiNode> layout() const;
     DrawList buildDrawList() const;
@@ -141,7 +143,7 @@ private:
     std::vector<Label> labels_;
     std::vector<std::string> overlay_;
     std::vector<ScriptedDrag> drags_;
-    std::function<void(const input::ScriptEvent&)> recorder_;
+    std::vector<std::function<void(const input::ScriptEvent&)>> recorders_;
     std::optional<input::ScriptPlayer> script_;
     std::string notice_;
     double noticeUntil_ = 0;

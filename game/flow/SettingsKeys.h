@@ -16,6 +16,7 @@ inline constexpr const char* kSfxSound = "SFXSound";          // effects switch;
 inline constexpr const char* kTotalAmount = "TotalAmount";    // money total of the level-complete panel
 inline constexpr const char* kPrize = "Prize";                // added to the money total at each finish
 inline constexpr const char* kControl = "control";            // non-zero: tilt control preferred
+inline constexpr const char* kGhost = "Ghost";                // 0: the best ride's ghost is hidden (shown when absent)
 
 // The best finish time of `level` (1-based) in milliseconds: "BestTime" followed by the level in
 // decimal ("BestTime3"). Absent until the level is first finished; written only when beaten.

@@ -133,7 +133,7 @@ TEST_F(ScriptedInputTest, ADragPressesMovesOverFramesAndReleases) {
 
 TEST_F(ScriptedInputTest, WhatTheRecorderHeardReplaysToTheSameCalls) {
     std::vector<input::ScriptEvent> heard;
-    ui.setRecorder([&](const input::ScriptEvent& e) { heard.push_back(e); });
+    ui.addRecorder([&](const input::ScriptEvent& e) { heard.push_back(e); });
     const glm::vec2 throttle = centre(drawnRect(*engine.world.find("Throttle")->getComponent<HoldButton>()));
     const glm::vec2 jump = centre(drawnRect(*engine.world.find("Jump")->getComponent<Button>()));
     down(1, throttle);
@@ -161,7 +161,7 @@ TEST_F(ScriptedInputTest, WhatTheRecorderHeardReplaysToTheSameCalls) {
                                                "release throttle", "drag 300 600 40 -20", "click selectLevel 2"}));
 
     controls->calls.clear();
-    ui.setRecorder({});
+    ui.clearRecorders();
     for (const input::ScriptEvent& e : heard) {
         ui.deliver(e);
         for (int i = 0; i < 12; ++i) frame();
