@@ -1,5 +1,6 @@
 #include "app/ReplayPlayback.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "game/replay/Shelf.h"
@@ -9,6 +10,7 @@ namespace app {
 namespace {
 constexpr const char* kRunScene = "GamePlay";
 constexpr const char* kMenuScene = "MainMenu";
+constexpr const char* kCompletePanel = "LevelCompletePanel";
 
 std::string when(long long frame, double seconds) {
     std::ostringstream out;
@@ -33,6 +35,7 @@ void ReplayPlayback::start(game::replay::Replay replay, std::string path, bool f
     active_ = true;
     clocksDue_ = true;
     played_ = false;
+    panelSeen_ = false;
     run_ = 0;
     inRun_ = 0;
     mismatch_.clear();
@@ -67,13 +70,19 @@ std::optional<float> ReplayPlayback::nextFrame() {
         ++inRun_;
         return replay_.frames[run_].seconds;
     }
+    const double now = engine_.time.unscaledTime;
     if (!played_) {
         played_ = true;
         check();
-        holdUntil_ = engine_.time.unscaledTime + kHoldSeconds;
-    } else if (engine_.time.unscaledTime >= holdUntil_) {
-        leave();
+        holdUntil_ = now + kLongestHold;
+    } else if (!panelSeen_) {
+        const std::vector<std::string> panels = ui_.shownPanels();
+        if (std::find(panels.begin(), panels.end(), kCompletePanel) != panels.end()) {
+            panelSeen_ = true;
+            holdUntil_ = std::min(holdUntil_, now + kPanelSeconds);
+        }
     }
+    if (played_ && now >= holdUntil_) leave();
     return std::nullopt;
 }
 

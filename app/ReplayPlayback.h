@@ -3,9 +3,10 @@
 // watch button. The run's clocks are set as they stood before its first frame, its settings stand
 // in for the player's (nothing the replay does reaches the store's file), its input is delivered
 // as a script and every frame has its recorded length, so the ride is the one that was recorded,
-// bit for bit. The player's own input is shut out while it plays. In a window, the last view
-// stays for a few seconds after the recorded frames; then a watch from the menu goes back to the
-// menu and a replay from the command line ends the program.
+// bit for bit. The player's own input is shut out while it plays. The recording ends at the
+// finish; the ride then goes on, as the controls were last held, until the complete panel has
+// shown for two seconds (ten at most): then a watch from the menu goes back to the menu and a
+// replay from the command line ends the program.
 #include <optional>
 #include <string>
 
@@ -21,7 +22,8 @@ namespace app {
 
 class ReplayPlayback : public engine::EngineSystem, public FrameSource {
 public:
-    static constexpr double kHoldSeconds = 3;  // the last view, in a window, before leaving
+    static constexpr double kPanelSeconds = 2;  // the complete panel shown before leaving
+    static constexpr double kLongestHold = 10;  // seconds after the recorded frames, at most
 
     ReplayPlayback(engine::Engine& engine, engine::SettingsStore& store, engine::ui::UiSystem& ui,
                    engine::input::Input& input, game::replay::RunRecorder& recorder);
@@ -57,6 +59,7 @@ private:
     bool active_ = false;
     bool clocksDue_ = false;
     bool played_ = false;
+    bool panelSeen_ = false;
     std::size_t run_ = 0;      // the frame run being played
     long long inRun_ = 0;      // frames of it played
     double holdUntil_ = 0;

@@ -3,10 +3,11 @@
 #include "game/bike/Motorcycle_Controller.h"
 #include "game/level/LevelManager.h"
 #include "game/level/RunTimer.h"
+#include "game/replay/Ghost.h"
 
 namespace game {
 
-nlohmann::json dumpState(engine::Engine&) {
+nlohmann::json dumpState(engine::Engine& engine) {
     // The most recently started gameplay bike; null when there is none (or it is gone).
     nlohmann::json bike = nullptr;
     if (const Motorcycle_Controller* b = Motorcycle_Controller::instance.get()) {
@@ -34,7 +35,13 @@ nlohmann::json dumpState(engine::Engine&) {
         const auto finish = clock->finishMilliseconds();
         runTimer = {{"steps", clock->elapsedSteps()}, {"finishMs", finish ? nlohmann::json(*finish) : nlohmann::json()}};
     }
-    return {{"bike", bike}, {"checkpoint", checkpoint}, {"level", level}, {"runTimer", runTimer}};
+    // The best ride's ghost: whether it rides now, and where its first part is.
+    nlohmann::json ghost = nullptr;
+    if (const auto* g = engine.world.findComponent<replay::Ghost>(); g && g->rider()) {
+        const glm::vec3 at = g->firstPart();
+        ghost = {{"riding", g->rider()->activeSelf()}, {"position", {at.x, at.y, at.z}}};
+    }
+    return {{"bike", bike}, {"checkpoint", checkpoint}, {"level", level}, {"runTimer", runTimer}, {"ghost", ghost}};
 }
 
 }  // namespace game

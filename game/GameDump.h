@@ -1,13 +1,13 @@
 #pragma once
-// The game's part of the --dump snapshot: the bike, the checkpoint and the level number, null
-// where they do not exist.
+// The game's part of the --dump snapshot: the bike, the checkpoint, the level number and the
+// ghost, null where they do not exist.
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 
 namespace game {
 
-// {"bike": ..., "checkpoint": [x, y, z], "level": n}
+// {"bike": ..., "checkpoint": [x, y, z], "level": n, "ghost": {"riding": b, "position": [x, y, z]}}
 nlohmann::json dumpState(engine::Engine& engine);
 
 }  // namespace game

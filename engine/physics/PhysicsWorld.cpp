@@ -149,6 +149,21 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
 
 PhysicsWorld::~PhysicsWorld() { engine_.removeSystem(*this); }
 
+void PhysicsWorld::sceneLoaded() {
+    const Impl& old = *impl_;
+    const bool cellsEmpty =
+        std::all_of(old.cells.begin(), old.cells.end(), [](const auto& c) { return c.second->children.empty(); });
+    if (!old.bodies.empty() || !old.colliders.empty() || !cellsEmpty || !old.joints.empty() ||
+        !old.pendingJoints.empty() || !old.dirty.empty())
+        return;
+    auto fresh = std::make_unique<Impl>(*this, engine_);
+    fresh->world.setGravity(old.world.getGravity());
+    fresh->world.getSolverInfo().m_numIterations = old.world.getSolverInfo().m_numIterations;
+    fresh->collides = old.collides;
+    fresh->cellSize = old.cellSize;
+    impl_ = std::move(fresh);
+}
+
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {
     if (auto* p = engine.system<PhysicsWorld>()) return *p;
     throw std::logic_error("this engine has no physics world: create a PhysicsWorld right after the Engine");

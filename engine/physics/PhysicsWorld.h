@@ -91,6 +91,10 @@ public:
     // per fixed step, the drawn poses of the bodies that interpolate after them.
     void beforeFixedSteps() override;
     void physicsStep(float h) override;
+    // A scene that starts with nothing simulated starts on a fresh Bullet world (the settings
+    // above kept): what earlier scenes left in Bullet's caches (its broadphase tree, its pair and
+    // contact pools) would otherwise make the same ride come out differently after a restart.
+    void sceneLoaded() override;
     void afterFixedSteps(float stepFraction) override;
 
     physics_detail::Impl& impl() const { return *impl_; }

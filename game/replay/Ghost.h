@@ -24,6 +24,8 @@ public:
 
     // The ghost's copy of the bike, while it rides; null when there is none.
     engine::GameObject* rider() const { return copy_.get(); }
+    // Where the first of its parts is drawn (the origin when it has none).
+    glm::vec3 firstPart() const { return parts_.empty() ? glm::vec3(0) : parts_.front()->position(); }
     // The store's switch: shown unless "Ghost" is 0.
     static bool shown(engine::Engine& engine);
 

@@ -73,8 +73,8 @@ public:
             if (!line.empty() && line.back() == '\r') line.pop_back();
             lines_.push_back(line);
         }
-        // A last line without its newline is cut short as surely as a missing one.
-        if (!text.empty() && text.back() != '\n') lines_.back() += '\x01';
+        // A last line without its newline is cut short: it counts as missing.
+        if (!text.empty() && text.back() != '\n') lines_.pop_back();
     }
 
     bool atEnd() const { return next_ >= lines_.size(); }
@@ -210,10 +210,10 @@ Replay parse(const std::string& text, const std::string& path, int levels, int b
         if (frames > kMaxFrames) r.fail("at most " + std::to_string(kMaxFrames) + " frames in all");
         out.frames.push_back(f);
     }
-    if (frames < out.finishFrame)
-        r.fail("frames up to the finish's frame " + std::to_string(out.finishFrame) + " (there are " + std::to_string(frames) + ")");
-
     r.take("input", "input (the recorded input follows)");
+    if (frames < out.finishFrame)
+        throw ReplayError(path + ": expected frames up to the finish's frame " + std::to_string(out.finishFrame) +
+                          " (there are " + std::to_string(frames) + ")");
     // The recording's own lines, checked as an input script; its messages name this file's lines.
     std::string recording(static_cast<std::size_t>(r.lineNumber()), '\n');
     const int inputLine = r.lineNumber();
