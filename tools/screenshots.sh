@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the game's screens offscreen into docs/screenshots (or the folder given), as a player
-# reaches them: splash, main menu, garage, level list, settings, controls, volume, a level's HUD, the pause menu,
-# the level-complete panel and the loading screen, and a phone-sized window's menu, garage,
-# level list, HUD and controls. Extra arguments name the shots to take.
+# reaches them: splash, main menu, garage, level list, settings, controls, volume, a level's HUD,
+# the pause menu, the level-complete panel and the loading screen, the ghost of the best ride on
+# the track, the level list's watch button, and a phone-sized window's menu, garage, level list, HUD
+# and controls. Extra arguments name the shots to take.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh

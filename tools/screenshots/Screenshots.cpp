@@ -32,6 +32,7 @@ struct Shot {
     double at;                            // when it is taken
     std::vector<Call> calls = {};         // what no button of the screen does (a level finished)
     int width = 1280, height = 720;
+    std::string ghostRide = "";           // ridden headless first, to the finish, for the ghost
 };
 
 const std::vector<Shot>& shots() {
@@ -64,6 +65,8 @@ const std::vector<Shot>& shots() {
         {"pause", "GamePlay", progress, "0.3 press throttle\n1.5 release throttle\n1.6 click OnPauseClick\n", 2.2},
         {"complete", "GamePlay", beaten, "0.5 press throttle\n24.0 release throttle\n24.0 press brake\n", 25},
         {"loading", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n0.8 click selectLevel 7\n", 2},
+        {"ghost", "GamePlay", {{"levelNumber", 1}}, "0.8 press throttle\n", 3.4, {}, 1280, 720,
+         "0.3 press throttle\n"},
         {"phone-menu", "MainMenu", progress, "", 1.5, {}, 800, 360},
         {"phone-garage", "MainMenu", progress, "0.5 click play\n0.6 click nextBike\n", 2.4, {}, 800, 360},
         {"phone-levels", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n", 2, {}, 800, 360},
@@ -73,10 +76,24 @@ const std::vector<Shot>& shots() {
     return all;
 }
 
+// Rides the shot's level headless with `script` until it is kept as the level's best run.
+void rideForGhost(const Shot& shot, const std::string& dataDir) {
+    app::RunOptions options;
+    options.dataDir = dataDir;
+    options.headless = true;
+    options.scene = shot.scene;
+    options.seconds = 60;
+    app::Runtime game(options);
+    for (const auto& [key, value] : shot.settings) game.store.setInt(key, value);
+    game.ui.playScript(engine::input::parseScript(shot.ghostRide, shot.name).events);
+    while (!game.recorder.finished() && game.engine.time.unscaledTime < *options.seconds) game.engine.frame(options.frameDt);
+}
+
 bool take(const Shot& shot, const fs::path& out) {
     app::RunOptions options;
     options.dataDir = (fs::temp_directory_path() / ("tiltline-shot-" + shot.name)).string();
     fs::remove_all(options.dataDir);
+    if (!shot.ghostRide.empty()) rideForGhost(shot, options.dataDir);
     options.scene = shot.scene;
     options.screenshotFile = (out / (shot.name + ".png")).string();
     options.screenshotAt = shot.at;
