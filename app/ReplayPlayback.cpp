@@ -20,9 +20,10 @@ std::string when(long long frame, double seconds) {
 }
 }  // namespace
 
-ReplayPlayback::ReplayPlayback(engine::Engine& engine, engine::SettingsStore& store, engine::ui::UiSystem& ui,
-                               engine::input::Input& input, game::replay::RunRecorder& recorder)
-    : engine_(engine), store_(store), ui_(ui), input_(input), recorder_(recorder) {}
+ReplayPlayback::ReplayPlayback(engine::Engine& engine, engine::SettingsStore& store, engine::Analytics& analytics,
+                               engine::ui::UiSystem& ui, engine::input::Input& input,
+                               game::replay::RunRecorder& recorder)
+    : engine_(engine), store_(store), analytics_(analytics), ui_(ui), input_(input), recorder_(recorder) {}
 
 game::replay::Replay ReplayPlayback::read(const std::string& path) {
     return game::replay::load(path, game::replay::Shelf::levelCount(), game::replay::Shelf::bikeCount());
@@ -40,6 +41,7 @@ void ReplayPlayback::start(game::replay::Replay replay, std::string path, bool f
     inRun_ = 0;
     mismatch_.clear();
     store_.beginSandbox(replay_.settings);
+    analytics_.setMuted(true);
     recorder_.keeping = false;
     input_.releaseEverything();
     ui_.playScript(replay_.input.events);
@@ -111,6 +113,7 @@ void ReplayPlayback::sceneLoaded() {
     // The player's own settings come back with the first scene that is not the replay's.
     if (!store_.sandboxed() || engine_.scenes.current() == kRunScene) return;
     store_.endSandbox();
+    analytics_.setMuted(false);
     recorder_.keeping = true;
     active_ = false;
 }

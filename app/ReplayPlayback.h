@@ -1,7 +1,7 @@
 #pragma once
 // Plays a kept run again: `tiltline --replay FILE` (headless or in a window) or the level list's
 // watch button. The run's clocks are set as they stood before its first frame, its settings stand
-// in for the player's (nothing the replay does reaches the store's file), its input is delivered
+// in for the player's (nothing the replay does reaches the store's file or the event log), its input is delivered
 // as a script and every frame has its recorded length, so the ride is the one that was recorded,
 // bit for bit. The player's own input is shut out while it plays. The recording ends at the
 // finish; the ride then goes on, as the controls were last held, until the complete panel has
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/FrameSource.h"
+#include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/store/SettingsStore.h"
@@ -25,8 +26,8 @@ public:
     static constexpr double kPanelSeconds = 2;  // the complete panel shown before leaving
     static constexpr double kLongestHold = 10;  // seconds after the recorded frames, at most
 
-    ReplayPlayback(engine::Engine& engine, engine::SettingsStore& store, engine::ui::UiSystem& ui,
-                   engine::input::Input& input, game::replay::RunRecorder& recorder);
+    ReplayPlayback(engine::Engine& engine, engine::SettingsStore& store, engine::Analytics& analytics,
+                   engine::ui::UiSystem& ui, engine::input::Input& input, game::replay::RunRecorder& recorder);
 
     // Reads and checks a replay file; throws game::replay::ReplayError with the message to show.
     static game::replay::Replay read(const std::string& path);
@@ -50,6 +51,7 @@ private:
 
     engine::Engine& engine_;
     engine::SettingsStore& store_;
+    engine::Analytics& analytics_;
     engine::ui::UiSystem& ui_;
     engine::input::Input& input_;
     game::replay::RunRecorder& recorder_;

@@ -52,10 +52,9 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     });
     store.open(options.dataDir + "/settings.db");
     applyGraphicsSettings(store, options.quality, render);
-    // A replay is watched, not played: it adds nothing to the event log.
-    if (!replay) analytics.open(options.dataDir + "/analytics.jsonl");
+    analytics.open(options.dataDir + "/analytics.jsonl");
     game::replay::Shelf::folder = options.dataDir + "/replays";
-    game::replay::Shelf::watch = [this](const std::string& path) { watch(path); };
+    game::replay::Shelf::watch = [this](const std::string& path) { return watch(path); };
 
     // Frame turns in this order: input is read, physics steps, then the scene is drawn and the UI
     // over it, and the listener follows the camera that draws.
@@ -141,12 +140,14 @@ void Runtime::startRecording() {
     });
 }
 
-void Runtime::watch(const std::string& path) {
+bool Runtime::watch(const std::string& path) {
     try {
         playback.start(ReplayPlayback::read(path), path, true);
+        return true;
     } catch (const game::replay::ReplayError& e) {
         engine.log.line(e.what());
         ui.showNotice("This replay cannot be played (see " + (engine.log.path().empty() ? "standard error" : engine.log.path()) + ")");
+        return false;
     }
 }
 

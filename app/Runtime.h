@@ -41,12 +41,12 @@ public:
     engine::ui::UiSystem ui{engine, input};
     engine::audio::AudioSystem audio;
     game::replay::RunRecorder recorder{engine, ui, TILTLINE_VERSION};
-    ReplayPlayback playback{engine, store, ui, input, recorder};
+    ReplayPlayback playback{engine, store, analytics, ui, input, recorder};
 
 private:
     int runHeadless();
     // The level list's watch button: plays the kept run at `path`, or says why it cannot.
-    void watch(const std::string& path);
+    bool watch(const std::string& path);
     void playScript();
     void startRecording();
 

@@ -5,6 +5,7 @@
 #include "game/flow/FlowTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/replay/Ghost.h"
+#include "game/replay/ReplayMenu.h"
 
 namespace game {
 
@@ -29,6 +30,10 @@ void registerTypes(engine::Engine& engine) {
     registerBikeTypes(engine);
     registerLevelTypes(engine);
     engine.types.add<replay::Ghost>();
+    auto& menu = engine.types.add<replay::ReplayMenu>();
+    engine::TypeRegistry::method(menu, "watchLevel", &replay::ReplayMenu::watchLevel);
+    engine::TypeRegistry::method(menu, "ghostOn", &replay::ReplayMenu::ghostOn);
+    engine::TypeRegistry::method(menu, "ghostOff", &replay::ReplayMenu::ghostOff);
 }
 
 }  // namespace game

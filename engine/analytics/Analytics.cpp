@@ -19,7 +19,7 @@ void Analytics::open(const std::string& path) {
 }
 
 void Analytics::logEvent(const std::string& name) {
-    if (!file_) return;
+    if (!file_ || muted_) return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch()).count();
     const std::string line = nlohmann::json{{"t", ms}, {"event", name}}.dump() + "\n";

@@ -20,8 +20,11 @@ public:
     // events from then on.
     void open(const std::string& path);
     void logEvent(const std::string& name);
+    // While muted, events are dropped (what happens is not play: a ride being watched).
+    void setMuted(bool muted) { muted_ = muted; }
 
 private:
+    bool muted_ = false;
     Log& log_;
     std::FILE* file_ = nullptr;
     std::string path_;

@@ -96,8 +96,18 @@ void UiSystem::record(input::ScriptEvent event) {
     for (const auto& recorder : recorders_) recorder(event);
 }
 
+void UiSystem::playScript(std::vector<input::ScriptEvent> events) {
+    if (delivering_) nextScript_ = std::move(events);
+    else script_.emplace(std::move(events));
+}
+
 void UiSystem::beforeFixedSteps() {
-    if (script_) script_->deliverDue(engine_.time.unscaledFrameStart, *this);
+    if (script_) {
+        delivering_ = true;
+        script_->deliverDue(engine_.time.unscaledFrameStart, *this);
+        delivering_ = false;
+        if (nextScript_) script_.emplace(*std::exchange(nextScript_, std::nullopt));
+    }
     bool captured = false;
     for (const input::Input::KeyChange& k : input_.takeKeyChanges()) {
         input::ScriptEvent e;

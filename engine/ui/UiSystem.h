@@ -60,7 +60,9 @@ public:
     void deliver(const input::ScriptEvent& event) override;
     // Plays a script: each event is delivered at the start of the first frame that begins at or after
     // its time, after that frame's scene load and start and before anything else of the UI's turn.
-    void playScript(std::vector<input::ScriptEvent> events) { script_.emplace(std::move(events)); }
+    // A script handed over by one of the script's own events (a button that starts a replay) takes
+    // over once that event's delivery is done, from the next frame on.
+    void playScript(std::vector<input::ScriptEvent> events);
 
     // The hold button bound to `control`, visible now, is held or let go by `holder` (any id but a
     // finger's: kKeyHolder for the key map, kScriptHolder for scripts). False when there is none.
@@ -145,6 +147,8 @@ private:
     std::vector<ScriptedDrag> drags_;
     std::vector<std::function<void(const input::ScriptEvent&)>> recorders_;
     std::optional<input::ScriptPlayer> script_;
+    std::optional<std::vector<input::ScriptEvent>> nextScript_;  // handed over while delivering
+    bool delivering_ = false;
     std::string notice_;
     double noticeUntil_ = 0;
     mutable std::vector<Canvas*> canvases_;  // liveCanvases() as of canvasesVersion_

@@ -32,8 +32,9 @@ public:
     static std::optional<Replay> best(int level, engine::Log& log);
     static bool hasBest(int level);
 
-    // Watching a replay from the menu: set by the program (it owns the frames and the input).
-    static inline std::function<void(const std::string& path)> watch;
+    // Watching a replay from the menu: set by the program (it owns the frames and the input);
+    // false when the file cannot be played (the player has been told).
+    static inline std::function<bool(const std::string& path)> watch;
 };
 
 }  // namespace game::replay

@@ -254,3 +254,34 @@ TEST_F(KeptRuns, AMissingOrDamagedGhostLeavesTheLevelPlayable) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace programtest;
+using KeptRunsFromTheMenu = ProgramTest;
+
+TEST_F(KeptRunsFromTheMenu, TheLevelListWatchesTheBestRunAndComesBack) {
+    ASSERT_EQ(programtest::run("prefs set levelNumber 1 --data-dir " + d()).code, 0);
+    const std::string ride = write("ride.txt", "0.5 press throttle\n");
+    ASSERT_EQ(programtest::run("--headless --scene GamePlay --seconds 21 --data-dir " + d() + " --input " + ride).code, 0);
+    const std::string menu = write("menu.txt", "0.5 click play\n0.6 click selectBike\n");
+    ASSERT_EQ(programtest::run("--headless --scene MainMenu --seconds 1 --data-dir " + d() + " --input " + menu).code, 0);
+    const std::string stored = programtest::run("prefs list --data-dir " + d()).out;
+    const std::string events = file("analytics.jsonl");
+
+    // The watch button of level 1, by a script's click as by a player's; level 2 has no kept run.
+    const std::string watch = write("watch.txt", "0.5 click play\n0.6 click selectBike\n1.0 click watchLevel 2\n"
+                                                 "1.2 click watchLevel 1\n");
+    const Result r = programtest::run("--headless --scene MainMenu --seconds 40 --data-dir " + d() + " --input " + watch +
+                                      " --log - --dump " + d() + "/after.json");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("no visible button for watchLevel 2"), std::string::npos) << "no watch button: " << r.out;
+    EXPECT_NE(r.out.find("level1-best.replay: finished as ridden, frame "), std::string::npos) << r.out;
+    const nlohmann::json after = nlohmann::json::parse(file("after.json"));
+    EXPECT_EQ(after["scene"], "MainMenu") << "back in the menu after the ride";
+    EXPECT_EQ(programtest::run("prefs list --data-dir " + d()).out, stored) << "the watched ride paid nothing";
+    EXPECT_EQ(file("analytics.jsonl"), events) << "nor counted as played";
+    EXPECT_FALSE(fs::exists(dir / "replays/level1-2.replay")) << "nor was kept";
+}
+
+}  // namespace

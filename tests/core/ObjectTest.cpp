@@ -40,6 +40,30 @@ TEST_F(Objects, InstantiatePointsReferencesIntoTheCopy) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"root.awake", "body.awake"})) << "awake runs at once";
 }
 
+// A look-only part: kept by a copy that keeps nothing but looks.
+struct Look final : Component {
+    TILT_COMPONENT(Look)
+    Ref<Probe> script;
+    void fields(FieldVisitor& v) override { v.field("script", script); }
+};
+
+TEST_F(Objects, ACopyThatKeepsSomeTypesLeavesTheRestOutAndPointsNowhereForThem) {
+    engine.types.add<Look>();
+    GameObject& tpl = engine.world.createTemplate("Bike");
+    GameObject& body = engine.world.createTemplate("Body", &tpl);
+    Probe& script = addProbe(body, "body");
+    body.addComponent<Look>().script = Ref<Probe>(std::static_pointer_cast<Probe>(script.shared_from_this()));
+
+    GameObject& copy = engine.world.instantiate(tpl, nullptr, {"Look"});
+    ASSERT_NE(copy.transform().child(0), nullptr) << "every object is copied";
+    GameObject& copyBody = copy.transform().child(0)->gameObject();
+    EXPECT_EQ(copyBody.name(), "Body");
+    EXPECT_EQ(copyBody.getComponent<Probe>(), nullptr);
+    ASSERT_NE(copyBody.getComponent<Look>(), nullptr);
+    EXPECT_EQ(copyBody.getComponent<Look>()->script.get(), nullptr) << "not the template's script";
+    EXPECT_TRUE(calls().empty()) << "no script of the copy woke";
+}
+
 TEST_F(Objects, FindSeesActiveObjectsOnlyAndPathsSeeAll) {
     GameObject& root = engine.world.create("Level");
     GameObject& track = engine.world.create("Track", &root);

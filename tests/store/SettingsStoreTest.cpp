@@ -139,6 +139,25 @@ TEST_F(Store, ReadsZeroForAbsentKeysAndKeepsKeysCaseSensitive) {
     EXPECT_EQ(store.all().size(), 3u);
 }
 
+TEST_F(Store, ASandboxReadsAndWritesItsOwnValuesAndLeavesTheFileAlone) {
+    keepCoins();
+    {
+        SettingsStore store(log);
+        store.open(db().string());
+        store.beginSandbox({{"levelNumber", 4}});
+        EXPECT_EQ(store.getInt("coin_collect"), 0) << "only the sandbox's values";
+        EXPECT_EQ(store.getInt("levelNumber"), 4);
+        store.setInt("coin_collect", 9999);
+        EXPECT_EQ(store.getInt("coin_collect"), 9999);
+        store.endSandbox();
+        EXPECT_EQ(store.getInt("coin_collect"), 1500);
+        EXPECT_FALSE(store.hasKey("levelNumber"));
+    }
+    SettingsStore again(log);
+    again.open(db().string());
+    EXPECT_EQ(again.all(), (std::vector<std::pair<std::string, std::int32_t>>{{"coin_collect", 1500}}));
+}
+
 TEST_F(Store, WritesAreVisibleToAnotherConnectionAtOnce) {
     SettingsStore store(log);
     store.open((dir / "settings.db").string());
