@@ -38,6 +38,7 @@ void RunRecorder::sceneLoaded() {
     armed_ = false;
     firstFrame_ = engine_.time.frameCount;
     steps_ = 0;
+    frames_ = 0;
     finishFrame_ = 0;
     finishTime_ = 0;
     run_ = Replay{};
@@ -48,6 +49,11 @@ void RunRecorder::sceneLoaded() {
 
 void RunRecorder::beforeFixedSteps() {
     if (!running_ || finished()) return;
+    if (++frames_ > kMaxFrames) {  // longer than a replay holds: this run keeps nothing
+        running_ = false;
+        run_ = Replay{};
+        return;
+    }
     const float dt = engine_.time.unscaledDeltaTime;
     if (!run_.frames.empty() && run_.frames.back().seconds == dt) ++run_.frames.back().count;
     else run_.frames.push_back({1, dt});
@@ -76,9 +82,10 @@ void RunRecorder::physicsStep(float h) {
 void RunRecorder::afterLateUpdate() { before_ = clocksOf(engine_.time); }
 
 void RunRecorder::samplePoses() {
+    if (run_.poses.size() >= kMaxPoses) return;  // the ghost stops there; the replay is whole
     std::vector<Pose>& sample = run_.poses.emplace_back();
     engine::GameObject* bike = LevelManager::instance->currentBike();
-    if (!bike || run_.poses.size() > kMaxPoses) return;
+    if (!bike) return;
     std::vector<std::pair<std::string, engine::Transform*>> parts;
     bodies(bike->transform(), "", parts);
     if (parts.size() > kMaxParts) return;
@@ -104,10 +111,6 @@ void RunRecorder::finish() {
     run_.bike = storedBikeIndex(engine_, Shelf::bikeCount(), "the replay", "bikes");
     run_.input.fixedDt = run_.fixedDt;
     if (run_.frames.size() == 1) run_.input.frameDt = run_.frames.front().seconds;
-    if (run_.frameCount() > kMaxFrames || run_.poses.size() > kMaxPoses) {
-        engine_.log.line("replay not kept: the run is longer than a replay holds");
-        return;
-    }
     Shelf::keep(run_, engine_.log);
 }
 

@@ -50,6 +50,7 @@ private:
     bool armed_ = false;  // a level run was seen unfinished
     long long firstFrame_ = 0;
     long long steps_ = 0;
+    long long frames_ = 0;
     long long finishFrame_ = 0;
     double finishTime_ = 0;
     Replay run_;
