@@ -25,6 +25,10 @@ ReplayPlayback::ReplayPlayback(engine::Engine& engine, engine::SettingsStore& st
                                game::replay::RunRecorder& recorder)
     : engine_(engine), store_(store), analytics_(analytics), ui_(ui), input_(input), recorder_(recorder) {}
 
+ReplayPlayback::~ReplayPlayback() {
+    if (active_) engine_.frameLengths = nullptr;
+}
+
 game::replay::Replay ReplayPlayback::read(const std::string& path) {
     return game::replay::load(path, game::replay::Shelf::levelCount(), game::replay::Shelf::bikeCount());
 }
@@ -44,6 +48,7 @@ void ReplayPlayback::start(game::replay::Replay replay, std::string path, bool f
     analytics_.setMuted(true);
     recorder_.keeping = false;
     input_.releaseEverything();
+    engine_.frameLengths = [this] { return nextFrame(); };
     ui_.playScript(replay_.input.events);
     engine_.scenes.load(kRunScene);
     engine_.log.line("replay " + path_ + ": level " + std::to_string(replay_.level) + ", bike " +
@@ -105,6 +110,7 @@ void ReplayPlayback::check() {
 
 void ReplayPlayback::leave() {
     active_ = false;
+    engine_.frameLengths = nullptr;
     if (fromMenu_) engine_.scenes.load(kMenuScene);
     else engine_.quit();
 }
@@ -116,6 +122,7 @@ void ReplayPlayback::sceneLoaded() {
     analytics_.setMuted(false);
     recorder_.keeping = true;
     active_ = false;
+    engine_.frameLengths = nullptr;
 }
 
 }  // namespace app

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/FrameSource.h"
+#include "app/InputGate.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -21,7 +21,7 @@
 
 namespace app {
 
-class ReplayPlayback : public engine::EngineSystem, public FrameSource {
+class ReplayPlayback : public engine::EngineSystem, public InputGate {
 public:
     static constexpr double kPanelSeconds = 2;  // the complete panel shown before leaving
     static constexpr double kLongestHold = 10;  // seconds after the recorded frames, at most
@@ -34,11 +34,13 @@ public:
     // Plays `replay` from the next frame on; `fromMenu`: back to the menu at its end.
     void start(game::replay::Replay replay, std::string path, bool fromMenu);
 
+    ~ReplayPlayback() override;
+
     // Playing (or holding its last view): the player's input is shut out.
-    bool active() const override { return active_; }
-    // The length the next frame must have while recorded frames remain (the clocks are set before
-    // the first); nothing after them.
-    std::optional<float> nextFrame() override;
+    bool shut() const override { return active_; }
+    // The engine's frameLengths while it plays: the length the next frame must have while recorded
+    // frames remain (the clocks are set before the first); nothing after them.
+    std::optional<float> nextFrame();
     // After the recorded frames: "" when the run finished as it was recorded, else what differed.
     const std::string& mismatch() const { return mismatch_; }
     bool played() const { return played_; }

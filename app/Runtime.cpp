@@ -158,9 +158,8 @@ int Runtime::runHeadless() {
     while (!engine.quitRequested()) {
         if (options_.frames && frames >= *options_.frames) break;
         if (options_.seconds && seconds >= *options_.seconds - 1e-9) break;
-        // A replay ends the run itself, a moment after its recorded frames.
-        const std::optional<float> recorded = playback.nextFrame();
-        engine.frame(recorded.value_or(options_.frameDt));
+        // A replay gives its frames their lengths, and ends the run itself a moment after them.
+        engine.frame(options_.frameDt);
         ++frames;
         seconds += engine.time.unscaledDeltaTime;
     }

@@ -57,14 +57,14 @@ bool limitReached(const engine::Engine& engine, const RunOptions& options) {
 // page goes on calling frames.
 struct Loop {
     Loop(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings,
-         FrameSource* replay)
-        : engine(engine), options(options), settings(settings), replay(replay),
+         const InputGate* gate)
+        : engine(engine), options(options), settings(settings), gate(gate),
           readout(engine, engine.system<engine::ui::UiSystem>()) {}
 
     engine::Engine& engine;
     const RunOptions options;
     const engine::render::WindowSettings settings;
-    FrameSource* replay;
+    const InputGate* gate;
     SdlSession sdl;
     std::unique_ptr<engine::render::Window> window;
     engine::render::RenderSystem* render = engine.system<engine::render::RenderSystem>();
@@ -103,16 +103,14 @@ struct Loop {
                 default: break;
                 }
             }
-            if (input && !(replay && replay->active())) input->handleEvent(e);
+            if (input && !(gate && gate->shut())) input->handleEvent(e);
         }
         const bool minimised = window->minimised();
         if (audio && minimised != paused) audio->setPaused(minimised);
         paused = minimised;
 
         const double started = secondsNow();
-        auto dt = static_cast<float>(pacer->frameStarts(started));
-        if (replay)
-            if (const std::optional<float> recorded = replay->nextFrame()) dt = *recorded;
+        const auto dt = static_cast<float>(pacer->frameStarts(started));
         // The readout counts frames as the player sees them: from one start to the next, waits included.
         if (previousStart > 0) readout.frameShown((started - previousStart) * 1000.0);
         previousStart = started;
@@ -145,8 +143,8 @@ struct Loop {
 }  // namespace
 
 int runWindowed(engine::Engine& engine, const RunOptions& options, const engine::render::WindowSettings& settings,
-                FrameSource* replay) {
-    auto loop = std::make_shared<Loop>(engine, options, settings, replay);
+                const InputGate* gate) {
+    auto loop = std::make_shared<Loop>(engine, options, settings, gate);
     // The display and GL drivers print their troubles to the terminal; they go to the log instead.
     std::string failure;
     engine::stderrToLog(engine.log, "display", [&] {

@@ -53,6 +53,8 @@ void Engine::guarded(const char* hook, Component& where, const std::function<voi
 }
 
 void Engine::frame(float frameSeconds) {
+    if (frameLengths)
+        if (const std::optional<float> given = frameLengths()) frameSeconds = *given;
     profile.beginFrame();
     const auto started = std::chrono::steady_clock::now();
     time.unscaledDeltaTime = std::clamp(frameSeconds, 0.0f, time.maximumDeltaTime);

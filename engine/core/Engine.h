@@ -76,8 +76,11 @@ public:
         return nullptr;
     }
 
-    // Runs one frame of `frameSeconds` of real time.
+    // Runs one frame of `frameSeconds` of real time, or of the length frameLengths gives.
     void frame(float frameSeconds);
+    // Frames whose lengths are decided elsewhere (a recorded run's): while set, each frame asks it
+    // first, before any clock moves, and takes the length it gives in place of the one it was handed.
+    std::function<std::optional<float>()> frameLengths;
     // Runs a hook of a script; an error it throws is logged with where it came from, and the game goes on.
     void guarded(const char* hook, Component& where, const std::function<void()>& fn);
 

@@ -4,6 +4,8 @@
 // covered by a modal panel.
 #include "tests/flow/GameRun.h"
 
+#include <fstream>
+
 namespace flowtest {
 namespace {
 
@@ -164,6 +166,54 @@ TEST_P(KeysOnly, TheEndOfALevelIsLeftByKeys) {
         EXPECT_TRUE(run.shown("HUD/loadingPanel"));
         EXPECT_EQ(run.setting("levelNumber"), 4);
     }
+}
+
+// Kept runs by keys alone: the ghost switched off and on in the settings, and a level's best run
+// watched from the level list, back to the menu after it.
+TEST_P(KeysOnly, TheGhostIsSwitchedAndTheBestRunWatched) {
+    const Device& d = GetParam();
+    std::string best;
+    {
+        GameRun ride("GamePlay", {{"levelNumber", 1}});
+        ride.game->ui.playScript(engine::input::parseScript("0.5 press throttle\n", "ride").events);
+        while (!ride.game->recorder.finished() && ride.now() < 30) ride.frame();
+        best = ride.file("replays/level1-best.replay");
+    }
+    ASSERT_FALSE(best.empty()) << "the ride was kept";
+    GameRun run("MainMenu", {{"LevelPlayed", 2}});
+    std::filesystem::create_directories(run.options.dataDir + "/replays");
+    std::ofstream(run.options.dataDir + "/replays/level1-best.replay") << best;
+    run.runUntil(0.5);
+
+    run.tap(d.down);
+    run.tap(d.down);
+    run.tap(d.activate);
+    ASSERT_TRUE(run.shown("UI/settingPanel"));
+    run.tap(d.down);
+    EXPECT_EQ(run.focused(), "GhostShown");
+    run.tap(d.activate);
+    EXPECT_EQ(run.setting("Ghost"), 0);
+    EXPECT_EQ(run.focused(), "GhostHidden") << "the switch's other face, where the focus was";
+    run.tap(d.activate);
+    EXPECT_EQ(run.setting("Ghost"), 1);
+    run.tap(d.back);
+
+    run.tap(d.up);
+    run.tap(d.activate);
+    run.tap(d.activate);
+    ASSERT_TRUE(run.shown("UI/levelPanel"));
+    EXPECT_TRUE(run.shown("UI/levelPanel/Watch/Watch1/WatchButton"));
+    EXPECT_FALSE(run.on("UI/levelPanel/Watch/Watch2/WatchButton")) << "level 2 has no kept run";
+    run.tap(d.right);
+    EXPECT_EQ(run.focused(), "WatchButton");
+    const int coins = run.setting("coin_collect");
+    run.tap(d.activate);
+    for (int i = 0; i < 3 && run.scene() != "GamePlay"; ++i) run.frame();
+    ASSERT_EQ(run.scene(), "GamePlay") << "the run is being watched";
+    while (run.scene() == "GamePlay" && run.now() < 60) run.frame();
+    EXPECT_EQ(run.scene(), "MainMenu");
+    EXPECT_EQ(run.setting("coin_collect"), coins) << "watching paid nothing";
+    EXPECT_NE(run.file("engine.log").find("finished as ridden"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, KeysOnly, ::testing::Values(kKeyboard, kGamepad),
