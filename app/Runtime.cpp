@@ -12,7 +12,6 @@
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/WindowedLoop.h"
-#include "game/replay/Shelf.h"
 #include "engine/core/Quote.h"
 #include "engine/platform/StateHook.h"
 #include "engine/platform/StderrToLog.h"
@@ -21,6 +20,7 @@
 #include "game/flow/StoredChoice.h"
 #include "game/level/LevelManager.h"
 #include "game/level/RunTimer.h"
+#include "game/replay/Shelf.h"
 
 namespace app {
 

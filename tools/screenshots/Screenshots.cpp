@@ -32,7 +32,7 @@ struct Shot {
     double at;                            // when it is taken
     std::vector<Call> calls = {};         // what no button of the screen does (a level finished)
     int width = 1280, height = 720;
-    std::string ghostRide = "";           // ridden headless first, to the finish, for the ghost
+    std::string ghostRide = "";           // ridden headless in the level first, to the finish: its best run
 };
 
 const std::vector<Shot>& shots() {
@@ -67,6 +67,8 @@ const std::vector<Shot>& shots() {
         {"loading", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n0.8 click selectLevel 7\n", 2},
         {"ghost", "GamePlay", {{"levelNumber", 1}}, "0.8 press throttle\n", 3.4, {}, 1280, 720,
          "0.3 press throttle\n"},
+        {"watch", "MainMenu", {{"LevelPlayed", 6}, {"levelNumber", 1}}, "0.5 click play\n0.6 click selectBike\n", 2, {},
+         1280, 720, "0.3 press throttle\n"},
         {"phone-menu", "MainMenu", progress, "", 1.5, {}, 800, 360},
         {"phone-garage", "MainMenu", progress, "0.5 click play\n0.6 click nextBike\n", 2.4, {}, 800, 360},
         {"phone-levels", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n", 2, {}, 800, 360},
@@ -76,12 +78,12 @@ const std::vector<Shot>& shots() {
     return all;
 }
 
-// Rides the shot's level headless with `script` until it is kept as the level's best run.
+// Rides the shot's stored level headless with its ghostRide until it is kept as the level's best run.
 void rideForGhost(const Shot& shot, const std::string& dataDir) {
     app::RunOptions options;
     options.dataDir = dataDir;
     options.headless = true;
-    options.scene = shot.scene;
+    options.scene = "GamePlay";
     options.seconds = 60;
     app::Runtime game(options);
     for (const auto& [key, value] : shot.settings) game.store.setInt(key, value);
