@@ -9,6 +9,7 @@
 #include "game/flow/SettingsKeys.h"
 #include "game/flow/StoredChoice.h"
 #include "game/level/LevelManager.h"
+#include "game/level/RunTimer.h"
 #include "game/replay/Shelf.h"
 
 namespace game::replay {
@@ -48,7 +49,6 @@ bool Ghost::shown(engine::Engine& engine) {
 }
 
 void Ghost::start() {
-    startedAt_ = engine().time.fixedTime;
     try {
         if (!shown(engine())) return;
         const int level = storedLevelNumber(engine(), LevelManager::kLevelCount, "Ghost", "levels");
@@ -83,17 +83,20 @@ void Ghost::build(const Replay& best) {
     }
     poses_ = best.poses;
     poseEvery_ = best.poseEvery;
-    fixedDt_ = best.fixedDt;
     copy.setActive(false);  // until its first sample
 }
 
 void Ghost::lateUpdate() {
     engine::GameObject* copy = copy_.get();
     if (!copy) return;
-    // The run's clock where the player's bike is drawn: the steps done and the part of the next.
-    const double now = engine().time.fixedTime - startedAt_ + engine().time.accumulator;
-    // Sample i was taken after the step that ended at fixedDt + i * poseEvery.
-    const double at = (now - fixedDt_) / poseEvery_;
+    // The run's clock where the player's bike is drawn: its steps done and, while it runs, the part
+    // of the next. The ghost waits at the start until the player moves, and while the game is paused.
+    const RunTimer* clock = RunTimer::instance.get();
+    if (!clock) return;
+    const engine::Time& t = engine().time;
+    const double now = clock->elapsedSteps() * static_cast<double>(t.fixedDeltaTime) + (clock->running() ? t.accumulator : 0.0);
+    // Sample i was taken when the clock stood at i * poseEvery.
+    const double at = now / poseEvery_;
     const double whole = std::floor(at);
     const auto i = static_cast<long long>(std::max(0.0, whole));
     const auto f = static_cast<float>(at < 0 ? 0.0 : at - whole);

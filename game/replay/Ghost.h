@@ -1,8 +1,9 @@
 #pragma once
 // The ghost: the level's best ride (its replay's poses) drawn along with the player as a
 // see-through bike and rider. It is a look-only copy of that ride's bike (meshes, nothing else:
-// no body, no collider, no script), posed from the replay's samples on the run's clock, so it
-// meets nothing and changes nothing of the player's ride. Shown unless the store's "Ghost" switch
+// no body, no collider, no script), posed from the replay's samples on the run's clock (RunTimer:
+// it starts when the player first moves and waits while paused), so it meets nothing and changes
+// nothing of the player's ride. Shown unless the store's "Ghost" switch
 // is 0; a missing or unreadable best replay means no ghost, with a log line for the unreadable.
 #include <vector>
 
@@ -36,8 +37,6 @@ private:
     std::vector<engine::Transform*> parts_;
     std::vector<std::vector<Pose>> poses_;
     float poseEvery_ = 0.1f;
-    float fixedDt_ = 0.02f;
-    double startedAt_ = 0;  // the physics clock at the run's start
 };
 
 }  // namespace game::replay

@@ -7,6 +7,7 @@
 #include "game/flow/StoredChoice.h"
 #include "game/level/BodyTrigger.h"
 #include "game/level/LevelManager.h"
+#include "game/level/RunTimer.h"
 #include "game/replay/Shelf.h"
 
 namespace game::replay {
@@ -37,7 +38,6 @@ void RunRecorder::sceneLoaded() {
     running_ = true;
     armed_ = false;
     firstFrame_ = engine_.time.frameCount;
-    steps_ = 0;
     frames_ = 0;
     finishFrame_ = 0;
     finishTime_ = 0;
@@ -65,8 +65,8 @@ void RunRecorder::heard(const engine::input::ScriptEvent& event) {
 
 void RunRecorder::physicsStep(float h) {
     if (!running_ || finished()) return;
-    ++steps_;
-    if (!LevelManager::instance.get()) return;
+    const RunTimer* clock = RunTimer::instance.get();
+    if (!LevelManager::instance.get() || !clock) return;
     if (!armed_) {
         if (BodyTrigger::levelFinished()) return;  // what a run before this scene left
         armed_ = true;
@@ -74,9 +74,12 @@ void RunRecorder::physicsStep(float h) {
         const long long every = std::max(1LL, std::llround(kPoseEvery / h));
         run_.poseEvery = static_cast<float>(every) * h;
     }
+    // The ghost's samples go by the run's clock: the start line until the bike first moves, none
+    // while paused, then one every poseEvery of the clock.
+    const long long steps = clock->elapsedSteps();
     const long long every = std::max(1LL, std::llround(run_.poseEvery / h));
-    if ((steps_ - 1) % every == 0) samplePoses();
-    if (BodyTrigger::levelFinished()) finish();
+    if (steps % every == 0 && static_cast<long long>(run_.poses.size()) == steps / every) samplePoses();
+    if (BodyTrigger::levelFinished()) finish(steps);
 }
 
 void RunRecorder::afterLateUpdate() { before_ = clocksOf(engine_.time); }
@@ -101,9 +104,9 @@ void RunRecorder::samplePoses() {
     }
 }
 
-void RunRecorder::finish() {
+void RunRecorder::finish(long long steps) {
     finishFrame_ = engine_.time.frameCount - firstFrame_ + 1;
-    finishTime_ = finishTime(steps_, run_.fixedDt);
+    finishTime_ = finishTime(steps, run_.fixedDt);
     if (!keeping) return;
     run_.finishFrame = finishFrame_;
     run_.finishTime = finishTime_;

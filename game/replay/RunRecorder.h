@@ -1,8 +1,9 @@
 #pragma once
 // Keeps every finished level run as a replay (Shelf): from the first frame of each scene it takes
 // the clocks and the settings as they stood, the length of every frame, the player's input as the
-// UI hears it and the poses of the ridden bike's bodies; when a level run is finished it hands the
-// replay to the shelf. It also tells what it saw (a replay being watched is checked against it).
+// UI hears it and the poses of the ridden bike's bodies on the run's clock (RunTimer); when a level
+// run is finished it hands the replay to the shelf. It also tells what it saw (a replay being
+// watched is checked against it).
 //
 // A run counts once the scene has a level run that is not yet finished: a scene left behind with
 // its finish flags set (the trip home) starts none.
@@ -29,9 +30,9 @@ public:
     long long finishFrame() const { return finishFrame_; }  // frames from the scene's first, that one counted
     double finishTime() const { return finishTime_; }
 
-    // The run's time at its finish: whole physics steps from the run's first frame to the one that
-    // crossed the line. The one place a run's time is worked out.
-    static double finishTime(long long steps, float fixedDt) { return static_cast<double>(steps) * fixedDt; }
+    // The run's time at its finish, in seconds: the run's clock (RunTimer) counts the fixed steps
+    // from the bike's first move to the one that crossed the line, pauses left out.
+    static double finishTime(long long clockSteps, float fixedDt) { return static_cast<double>(clockSteps) * fixedDt; }
 
     void sceneLoaded() override;
     void beforeFixedSteps() override;
@@ -41,7 +42,7 @@ public:
 private:
     void heard(const engine::input::ScriptEvent& event);
     void samplePoses();
-    void finish();
+    void finish(long long clockSteps);
 
     engine::Engine& engine_;
     std::string game_;
@@ -49,7 +50,6 @@ private:
     bool running_ = false;
     bool armed_ = false;  // a level run was seen unfinished
     long long firstFrame_ = 0;
-    long long steps_ = 0;
     long long frames_ = 0;
     long long finishFrame_ = 0;
     double finishTime_ = 0;

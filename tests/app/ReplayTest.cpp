@@ -218,7 +218,8 @@ TEST_F(KeptRuns, TheGhostRidesAlongAndChangesNothingOfTheRide) {
     EXPECT_EQ(with["ghost"]["riding"], true);
     const double ghostX = with["ghost"]["position"][0].get<double>(), bikeX = with["bike"]["position"][0].get<double>();
     EXPECT_GT(ghostX, 20) << "the ghost rides the course";
-    EXPECT_LT(ghostX, bikeX) << "a second behind the player";
+    // The best ride held the throttle from its start too, on the run's clock (from the first move).
+    EXPECT_NEAR(ghostX, bikeX, 3) << "beside the player";
     EXPECT_TRUE(without["ghost"].is_null()) << "switched off";
     for (const char* part : {"bike", "camera", "checkpoint", "gravity", "panels", "frames"})
         EXPECT_EQ(with[part], without[part]) << part << ": the same ride, ghost or none";

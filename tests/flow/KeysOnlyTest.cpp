@@ -204,8 +204,8 @@ TEST_P(KeysOnly, TheGhostIsSwitchedAndTheBestRunWatched) {
     ASSERT_TRUE(run.shown("UI/levelPanel"));
     EXPECT_TRUE(run.shown("UI/levelPanel/Watch/Watch1/WatchButton"));
     EXPECT_FALSE(run.on("UI/levelPanel/Watch/Watch2/WatchButton")) << "level 2 has no kept run";
-    run.tap(d.right);
-    EXPECT_EQ(run.focused(), "WatchButton");
+    run.tap(d.up);
+    EXPECT_EQ(run.focused(), "WatchButton") << "in the level button's top left corner";
     const int coins = run.setting("coin_collect");
     run.tap(d.activate);
     for (int i = 0; i < 3 && run.scene() != "GamePlay"; ++i) run.frame();

@@ -65,7 +65,7 @@ const std::vector<Shot>& shots() {
         {"pause", "GamePlay", progress, "0.3 press throttle\n1.5 release throttle\n1.6 click OnPauseClick\n", 2.2},
         {"complete", "GamePlay", beaten, "0.5 press throttle\n24.0 release throttle\n24.0 press brake\n", 25},
         {"loading", "MainMenu", progress, "0.5 click play\n0.6 click selectBike\n0.8 click selectLevel 7\n", 2},
-        {"ghost", "GamePlay", {{"levelNumber", 1}}, "0.8 press throttle\n", 3.4, {}, 1280, 720,
+        {"ghost", "GamePlay", {{"levelNumber", 1}}, "0.8 press throttle\n2.0 release throttle\n2.8 press throttle\n", 4.0, {}, 1280, 720,
          "0.3 press throttle\n"},
         {"watch", "MainMenu", {{"LevelPlayed", 6}, {"levelNumber", 1}}, "0.5 click play\n0.6 click selectBike\n", 2, {},
          1280, 720, "0.3 press throttle\n"},
@@ -89,6 +89,7 @@ void rideForGhost(const Shot& shot, const std::string& dataDir) {
     for (const auto& [key, value] : shot.settings) game.store.setInt(key, value);
     game.ui.playScript(engine::input::parseScript(shot.ghostRide, shot.name).events);
     while (!game.recorder.finished() && game.engine.time.unscaledTime < *options.seconds) game.engine.frame(options.frameDt);
+    for (int i = 0; i < 30; ++i) game.engine.frame(options.frameDt);  // the clock settles the level's record
 }
 
 bool take(const Shot& shot, const fs::path& out) {
