@@ -190,7 +190,8 @@ TEST_P(KeysOnly, TheGhostIsSwitchedAndTheBestRunWatched) {
     run.tap(d.activate);
     ASSERT_TRUE(run.shown("UI/settingPanel"));
     run.tap(d.down);
-    EXPECT_EQ(run.focused(), "GhostShown");
+    run.tap(d.down);
+    EXPECT_EQ(run.focused(), "GhostShown") << "below the sound, the controls and the volume";
     run.tap(d.activate);
     EXPECT_EQ(run.setting("Ghost"), 0);
     EXPECT_EQ(run.focused(), "GhostHidden") << "the switch's other face, where the focus was";
