@@ -44,6 +44,7 @@ void ReplayPlayback::start(game::replay::Replay replay, std::string path, bool f
     run_ = 0;
     inRun_ = 0;
     mismatch_.clear();
+    if (!store_.sandboxed()) keptBefore_ = recorder_.keeping;
     store_.beginSandbox(replay_.settings);
     analytics_.setMuted(true);
     recorder_.keeping = false;
@@ -120,7 +121,7 @@ void ReplayPlayback::sceneLoaded() {
     if (!store_.sandboxed() || engine_.scenes.current() == kRunScene) return;
     store_.endSandbox();
     analytics_.setMuted(false);
-    recorder_.keeping = true;
+    recorder_.keeping = keptBefore_;
     active_ = false;
     engine_.frameLengths = nullptr;
 }

@@ -64,6 +64,7 @@ private:
     bool clocksDue_ = false;
     bool played_ = false;
     bool panelSeen_ = false;
+    bool keptBefore_ = true;  // whether runs were kept before it began
     std::size_t run_ = 0;      // the frame run being played
     long long inRun_ = 0;      // frames of it played
     double holdUntil_ = 0;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dumpFile, "write a JSON snapshot of the game's state at exit");
     auto* record = cli.add_option("--record", options.recordFile, "write the player's input, replayable with --input");
-    cli.add_option("--replay", options.replayFile,
+    auto* replay = cli.add_option("--replay", options.replayFile,
                    "play a kept run (a replay file, see the replays folder of the data directory) to its finish, "
                    "in a window or with --headless; it keeps nothing in the store")
         ->excludes(record)
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
                    "ride this level file, in the level scene, in the place of the stored level (\"levelNumber\", "
                    "level 1 when unset): its number, sky and events are that level's")
         ->check(CLI::ExistingFile)
+        ->excludes(replay)
         ->excludes(scene);
     cli.add_flag("--fullscreen", options.fullscreen, "start fullscreen (F11 toggles)");
     cli.add_option("--quality", options.quality,
