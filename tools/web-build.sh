@@ -67,8 +67,10 @@ pc() {  # NAME CFLAGS LIBS: a pkg-config file in the prefix
 build_sdl2() {
   local src=$cache/src/sdl2
   fetch_source libsdl2 "$src"
-  say "building SDL2 (its configure step alone takes minutes)"
-  emcmake cmake -S "$src" -B "$cache/obj/sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  say "building SDL2"
+  # Its configure step's findings are given ahead (tools/web-build/sdl2-checks.cmake says why).
+  emcmake cmake -C "$root/tools/web-build/sdl2-checks.cmake" -S "$src" -B "$cache/obj/sdl2" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF >/dev/null
   cmake --build "$cache/obj/sdl2" -j"$jobs" >/dev/null
   cmake --install "$cache/obj/sdl2" >/dev/null
