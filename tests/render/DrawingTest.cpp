@@ -69,6 +69,16 @@ protected:
         o.attach(r);
         return r.get();
     }
+    // A matte floor `side` units square, its top just under y = -1.9, and the scene's sun casting shadows.
+    MeshRenderer& addFloorInTheSun(float side) {
+        GameObject& floor = engine.world.create("Floor");
+        floor.transform().setPosition({0, -2, 0});
+        auto& ground = floor.addComponent<MeshRenderer>();
+        ground.mesh.size = {side, 0.2f, side};
+        ground.glossiness = 0;
+        engine.world.findComponent<Light>()->shadows = true;
+        return ground;
+    }
     // Draws one frame; pixel (x, y) counts from the top-left.
     void frame() {
         engine.frame(1.0f / 60);
@@ -197,13 +207,8 @@ TEST_F(Drawing, ANewLevelInPlaceOfTheOldIsBatchedAfresh) {
 }
 
 TEST_F(Drawing, LowQualityLeavesOutTheSunsShadows) {
-    GameObject& floor = engine.world.create("Floor");
-    floor.transform().setPosition({0, -2, 0});
-    auto& ground = floor.addComponent<MeshRenderer>();
-    ground.mesh.size = {40, 0.2f, 40};
-    ground.glossiness = 0;
+    addFloorInTheSun(40);
     Light* sun = engine.world.findComponent<Light>();
-    sun->shadows = true;
     sun->transform().setEulerAngles({135, 0, 0});  // down and back toward the camera
     main->transform().setPosition({0, 4, -10});
     main->transform().setEulerAngles({30, 0, 0});
@@ -227,13 +232,8 @@ TEST_F(Drawing, LowQualityLeavesOutTheSunsShadows) {
 // The shadow map covers the stretch of world before the camera; a caster reaching past it throws
 // no shadow beyond it (the map's edge is not smeared outward).
 TEST_F(Drawing, ShadowsEndAtTheEdgeOfTheShadowMap) {
-    GameObject& floor = engine.world.create("Floor");
-    floor.transform().setPosition({0, -2, 0});
-    auto& ground = floor.addComponent<MeshRenderer>();
-    ground.mesh.size = {80, 0.2f, 80};
-    ground.glossiness = 0;
+    addFloorInTheSun(80);
     Light* sun = engine.world.findComponent<Light>();
-    sun->shadows = true;
     sun->shadowStrength = 1;
     sun->shadowDistance = 10;  // a map 10 units a side round (0, 0, -5)
     sun->transform().setEulerAngles({90, 0, 0});  // straight down
@@ -252,13 +252,8 @@ TEST_F(Drawing, ShadowsEndAtTheEdgeOfTheShadowMap) {
 // floor that throws no shadow gets a small map, and the picture of the whole square's map (which
 // the floor casting forces), but for the last bit of rounding in a shadow's filtered edge.
 TEST_F(Drawing, AShadowMapFittedToItsCastersDrawsTheSameShadows) {
-    GameObject& floor = engine.world.create("Floor");
-    floor.transform().setPosition({0, -2, 0});
-    auto& ground = floor.addComponent<MeshRenderer>();
-    ground.mesh.size = {80, 0.2f, 80};
-    ground.glossiness = 0;
+    MeshRenderer& ground = addFloorInTheSun(80);
     Light* sun = engine.world.findComponent<Light>();
-    sun->shadows = true;
     sun->shadowStrength = 1;
     sun->transform().setEulerAngles({125, 20, 0});  // down and back toward the camera
     main->transform().setPosition({0, 3, -9});
