@@ -36,19 +36,15 @@ void loadLevel(benchmark::State& state, const std::string& level) {
     }
 }
 
-}  // namespace
+// Every one of the twenty levels.
+const bool registered = [] {
+    for (int n = 1; n <= 20; ++n) {
+        const std::string level = "Level" + std::to_string(n);
+        benchmark::RegisterBenchmark(("loadLevel/" + level).c_str(), loadLevel, level)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
-BENCHMARK_CAPTURE(loadLevel, Level1, std::string("Level1"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level2, std::string("Level2"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level6, std::string("Level6"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level7, std::string("Level7"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level8, std::string("Level8"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level9, std::string("Level9"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level10, std::string("Level10"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level16, std::string("Level16"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level17, std::string("Level17"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level18, std::string("Level18"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level19, std::string("Level19"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadLevel, Level20, std::string("Level20"))->Unit(benchmark::kMillisecond);
+}  // namespace
 
 BENCHMARK_MAIN();
