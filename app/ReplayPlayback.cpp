@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "game/flow/PlayerSettings.h"
 #include "game/replay/Shelf.h"
 
 namespace app {
@@ -46,6 +47,7 @@ void ReplayPlayback::start(game::replay::Replay replay, std::string path, bool f
     mismatch_.clear();
     if (!store_.sandboxed()) keptBefore_ = recorder_.keeping;
     store_.beginSandbox(replay_.settings);
+    game::applyStoredControls(engine_);  // the keys as they were bound when the run was ridden
     analytics_.setMuted(true);
     recorder_.keeping = false;
     input_.releaseEverything();
@@ -120,6 +122,7 @@ void ReplayPlayback::sceneLoaded() {
     // The player's own settings come back with the first scene that is not the replay's.
     if (!store_.sandboxed() || engine_.scenes.current() == kRunScene) return;
     store_.endSandbox();
+    game::applyStoredControls(engine_);  // the player's own keys again
     analytics_.setMuted(false);
     recorder_.keeping = keptBefore_;
     active_ = false;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/input/Controls.h"
+
 namespace {
 
 using namespace programtest;
@@ -263,8 +265,11 @@ using KeptRunsFromTheMenu = ProgramTest;
 
 TEST_F(KeptRunsFromTheMenu, TheLevelListWatchesTheBestRunAndComesBack) {
     ASSERT_EQ(programtest::run("prefs set levelNumber 1 --data-dir " + d()).code, 0);
-    const std::string ride = write("ride.txt", "0.5 press throttle\n");
+    const std::string ride = write("ride.txt", "0.5 key up down\n");  // the throttle by its first key
     ASSERT_EQ(programtest::run("--headless --scene GamePlay --seconds 21 --data-dir " + d() + " --input " + ride).code, 0);
+    // The player binds the throttle to T since: the run is watched with the keys it was ridden with.
+    const std::string t = std::to_string(engine::input::controlCode("T").value());
+    ASSERT_EQ(programtest::run("prefs set Key_throttle_1 " + t + " --data-dir " + d()).code, 0);
     const std::string menu = write("menu.txt", "0.5 click play\n0.6 click selectBike\n");
     ASSERT_EQ(programtest::run("--headless --scene MainMenu --seconds 1 --data-dir " + d() + " --input " + menu).code, 0);
     const std::string stored = programtest::run("prefs list --data-dir " + d()).out;
