@@ -53,4 +53,17 @@ std::string exactText(T value) {
     }
 }
 
+// The value with `decimals` digits after the point, rounded ("%.Nf").
+template <class T>
+std::string fixedText(T value, int decimals) {
+    char buffer[64];
+    if constexpr (!kCharConvFloats) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+        return buffer;
+    } else {
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        return std::string(buffer, end);
+    }
+}
+
 }  // namespace engine

@@ -1,10 +1,10 @@
 #include "game/replay/ReplayFile.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Quote.h"
 #include "engine/core/ReadFile.h"
 
@@ -17,19 +17,9 @@ constexpr float kFarthest = 1e6f;        // world units either way, for the ghos
 constexpr std::size_t kLongestKey = 64;  // a setting's key
 constexpr std::size_t kLongestPath = 256;
 
-// The shortest text that reads back as the same value.
-template <class T>
-std::string exact(T value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
-}
-
 // A pose's number: drawn only, so four decimals are plenty.
 std::string shortNumber(float value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    std::string out(buffer, end);
+    std::string out = engine::fixedText(value, 4);
     // "1.5000" -> "1.5", "-0.0000" -> "0"
     out.erase(out.find_last_not_of('0') + 1);
     if (out.back() == '.') out.pop_back();
@@ -39,7 +29,7 @@ std::string shortNumber(float value) {
 template <class T>
 bool number(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, out);
+    const auto [p, ec] = engine::fromChars(text.data(), end, out);
     return ec == std::errc() && p == end;
 }
 
@@ -123,18 +113,19 @@ std::string format(const Replay& r) {
     out += "game " + r.game + '\n';
     out += "level " + std::to_string(r.level) + '\n';
     out += "bike " + std::to_string(r.bike) + '\n';
-    out += "finish " + exact(r.finishTime) + ' ' + std::to_string(r.finishFrame) + '\n';
-    out += "fixed-dt " + exact(r.fixedDt) + '\n';
+    out += "finish " + engine::exactText(r.finishTime) + ' ' + std::to_string(r.finishFrame) + '\n';
+    out += "fixed-dt " + engine::exactText(r.fixedDt) + '\n';
     const Clocks& c = r.start;
-    out += "clock " + exact(c.time) + ' ' + exact(c.unscaledTime) + ' ' + exact(c.fixedTime) + ' ' + exact(c.accumulator) +
-           ' ' + std::to_string(c.frameCount) + ' ' + exact(c.timeScale) + '\n';
+    out += "clock " + engine::exactText(c.time) + ' ' + engine::exactText(c.unscaledTime) + ' ' +
+           engine::exactText(c.fixedTime) + ' ' + engine::exactText(c.accumulator) + ' ' + std::to_string(c.frameCount) +
+           ' ' + engine::exactText(c.timeScale) + '\n';
     for (const auto& [key, value] : r.settings) out += "setting " + key + ' ' + std::to_string(value) + '\n';
-    for (const FrameRun& f : r.frames) out += "frames " + std::to_string(f.count) + ' ' + exact(f.seconds) + '\n';
+    for (const FrameRun& f : r.frames) out += "frames " + std::to_string(f.count) + ' ' + engine::exactText(f.seconds) + '\n';
     out += "input\n";
     out += engine::input::formatHeader(r.input.frameDt, r.input.fixedDt.value_or(r.fixedDt));
     for (const engine::input::ScriptEvent& e : r.input.events) out += engine::input::formatEvent(e) + '\n';
     out += "end input\n";
-    out += "pose-every " + exact(r.poseEvery) + '\n';
+    out += "pose-every " + engine::exactText(r.poseEvery) + '\n';
     for (const std::string& p : r.parts) out += "part " + p + '\n';
     for (const std::vector<Pose>& sample : r.poses) {
         out += "pose";
