@@ -171,4 +171,10 @@ void Motorcycle_Controller::crashTransition() {
     crashed = true;
 }
 
+Motorcycle_Controller& bikeCarrying(engine::GameObject& part, const std::string& what) {
+    auto* bike = part.getComponentInParent<Motorcycle_Controller>();
+    if (!bike) throw std::runtime_error(what + " " + part.name() + " is not on a bike");
+    return *bike;
+}
+
 }  // namespace game

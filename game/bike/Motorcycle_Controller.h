@@ -11,6 +11,7 @@
 // The tilt angle is the body's turn about world z in degrees, [0, 360): 0 level, small values nose
 // up, values just under 360 nose down, 180 upside down.
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
@@ -139,5 +140,9 @@ private:
     bool leftORright_ = false;
     float wheeeleeee_ = 0;
 };
+
+// The bike a part (a wheel, the rider's body) is on; `what` names the part in the error when it is
+// on none ("the wheel Front").
+Motorcycle_Controller& bikeCarrying(engine::GameObject& part, const std::string& what);
 
 }  // namespace game

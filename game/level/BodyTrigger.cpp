@@ -1,6 +1,5 @@
 #include "game/level/BodyTrigger.h"
 
-#include <stdexcept>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -34,11 +33,7 @@ void BodyTrigger::attempt(const char* name, const std::function<void()>& body) {
     attemptOperation(engine(), "BodyTrigger", name, body);
 }
 
-Motorcycle_Controller& BodyTrigger::ownBike() {
-    auto* bike = gameObject().getComponentInParent<Motorcycle_Controller>();
-    if (!bike) throw std::runtime_error("the rider's body " + gameObject().name() + " is not on a bike");
-    return *bike;
-}
+Motorcycle_Controller& BodyTrigger::ownBike() { return bikeCarrying(gameObject(), "the rider's body"); }
 
 void BodyTrigger::awake() {
     instance = engine::Ref<BodyTrigger>(std::static_pointer_cast<BodyTrigger>(shared_from_this()));

@@ -52,11 +52,7 @@ void Triggers::attempt(const char* name, const std::function<void()>& body) {
     attemptOperation(engine(), "Triggers", name, body);
 }
 
-Motorcycle_Controller& Triggers::ownBike() {
-    auto* bike = gameObject().getComponentInParent<Motorcycle_Controller>();
-    if (!bike) throw std::runtime_error("the wheel " + gameObject().name() + " is not on a bike");
-    return *bike;
-}
+Motorcycle_Controller& Triggers::ownBike() { return bikeCarrying(gameObject(), "the wheel"); }
 
 bool Triggers::isRear() const { return gameObject().name().find("rear") != std::string::npos; }
 
