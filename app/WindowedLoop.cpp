@@ -166,6 +166,11 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
     }
     if (loop->audio && !loop->audio->hasDevice()) tellPlayer(engine.log, "no sound device could be opened; the game runs silent");
     loop->resized();
+    // The scene's colours at once; its first full frame builds its programs and sky first.
+    if (loop->render) {
+        loop->render->drawBackdrop();
+        loop->window->swap();
+    }
     if (loop->ui) loop->ui->setGlAvailable(true);
     loop->pacer.emplace(refreshRate(loop->window->sdl()), SDL_GL_GetSwapInterval() != 0);
 
