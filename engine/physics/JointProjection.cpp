@@ -130,13 +130,21 @@ glm::vec3 Impl::allowedOffset(const Joint& j, const glm::vec3& offset) { return 
 
 void Impl::carryHangingBodies(const std::vector<HandMove>& moves) {
     if (moves.empty() || joints.empty()) return;
-    for (auto& b : bodies) b->carried = false;
+    // The projected joints that hang from each body, in the joints' order.
+    for (auto& b : bodies) {
+        b->carried = false;
+        b->hanging.clear();
+    }
+    for (const auto& j : joints)
+        if (j->connected && projects(*j)) j->connected->hanging.push_back(j.get());
     for (const HandMove& m : moves) m.body->carried = true;
-    std::vector<HandMove> queue = moves;
+    std::vector<HandMove> queue;
+    queue.reserve(bodies.size());
+    queue.assign(moves.begin(), moves.end());
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const HandMove m = queue[i];
-        for (const auto& j : joints) {
-            if (j->connected != m.body || !projects(*j) || j->own->carried) continue;
+        for (const JointRec* j : m.body->hanging) {
+            if (j->own->carried) continue;
             BodyRec& b = *j->own;
             b.carried = true;
             const btTransform pose = m.by * b.rb->getWorldTransform();

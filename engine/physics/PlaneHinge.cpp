@@ -1,6 +1,7 @@
 #include "engine/physics/detail/PlaneHinge.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine::physics_detail {
 
@@ -25,10 +26,22 @@ float PlaneHinge::angle() const {
     return sign_ * a;
 }
 
+float PlaneHinge::angleNow() {
+    const btMatrix3x3& a = m_rbA.getCenterOfMassTransform().getBasis();
+    const btMatrix3x3& b = m_rbB.getCenterOfMassTransform().getBasis();
+    if (!angleKnown_ || std::memcmp(&a, &angleBasisA_, sizeof a) != 0 || std::memcmp(&b, &angleBasisB_, sizeof b) != 0) {
+        angleBasisA_ = a;
+        angleBasisB_ = b;
+        angleValue_ = angle();
+        angleKnown_ = true;
+    }
+    return angleValue_;
+}
+
 void PlaneHinge::getInfo1(btConstraintInfo1* info) {
     int rows = 2;
     if (limited_) {
-        const float a = angle();
+        const float a = angleNow();
         if (a <= low_ || a >= high_) rows = 3;
     }
     info->m_numConstraintRows = rows;
@@ -61,7 +74,7 @@ void PlaneHinge::getInfo2(btConstraintInfo2* info) {
         info->m_constraintError[j * s] = k * ((rb[j] + tb.getOrigin()[j]) - (ra[j] + ta.getOrigin()[j]));
     }
     if (!limited_) return;
-    const float a = angle();
+    const float a = angleNow();
     if (a > low_ && a < high_) return;
     // Row 2: the turn of b relative to a about the axis stays within the limits.
     const int row = 2 * s;

@@ -22,11 +22,18 @@ public:
     btScalar getParam(int, int) const override { return 0; }
 
 private:
+    // The angle at the bodies' orientations last asked about: the solver asks getInfo1 and then
+    // getInfo2 of the same poses.
+    float angleNow();
+
     btVector3 pivotA_, pivotB_;
     btQuaternion rest_;  // b relative to a when the joint formed
     float sign_;
     bool limited_ = false;
     float low_ = 0, high_ = 0;
+    btMatrix3x3 angleBasisA_, angleBasisB_;
+    float angleValue_ = 0;
+    bool angleKnown_ = false;
 };
 
 }  // namespace engine::physics_detail

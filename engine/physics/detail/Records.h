@@ -107,6 +107,7 @@ struct BodyRec {
     // this body (null: no projection moves it), and whether a hand move has carried it.
     const JointRec* hangsBy = nullptr;
     bool carried = false;
+    std::vector<const JointRec*> hanging;  // for the hand move's carry: projected joints that hang from it
 };
 
 // Static colliders of one layer and kind in one region, as one Bullet object.
