@@ -32,6 +32,7 @@ bool projects(const JointRec& j) { return j.joint->projectionDistance() > 0 && !
 // One side of a joint as the projection sees it: where its anchor is, how fast it goes, and how
 // hard it is to move (not at all when held).
 struct Side {
+    BodyRec* body = nullptr;
     btRigidBody* rb = nullptr;  // null: the world
     bool movable = false;
     btVector3 r{0, 0, 0};       // from the centre of mass to the anchor
@@ -52,6 +53,7 @@ struct Side {
     // Moves and turns the body by a positional push `p` at the anchor.
     void shift(const btVector3& p) const {
         if (!movable) return;
+        ++body->projectionMoves;
         btTransform pose = rb->getWorldTransform();
         pose.setOrigin(pose.getOrigin() + p * rb->getInvMass() * rb->getLinearFactor());
         const btVector3 turn = (rb->getInvInertiaTensorWorld() * r.cross(p)) * rb->getAngularFactor();
@@ -79,6 +81,7 @@ Side sideOf(BodyRec* body, const btVector3& pivot, bool movable) {
         return s;
     }
     const btTransform& pose = body->rb->getWorldTransform();
+    s.body = body;
     s.rb = body->rb.get();
     s.movable = movable;
     s.r = pose.getBasis() * pivot;
@@ -87,7 +90,8 @@ Side sideOf(BodyRec* body, const btVector3& pivot, bool movable) {
 }
 
 // Closes joint `j` if it is open further than `within`; the direction it was open in, or zero.
-btVector3 close(const JointRec& j, const Side& own, const Side& held, float within);
+// `gap` is how far it was open.
+btVector3 close(const JointRec& j, const Side& own, const Side& held, float within, btScalar& gap);
 
 // How far the joint's anchor on its own body is from where the joint allows it, as the move
 // that would put it there (world units).
@@ -113,9 +117,10 @@ btVector3 pushFor(const Side& own, const Side& held, const btVector3& want) {
     return k.inverse() * w;
 }
 
-btVector3 close(const JointRec& j, const Side& own, const Side& held, float within) {
+btVector3 close(const JointRec& j, const Side& own, const Side& held, float within, btScalar& gap) {
     const btVector3 error = errorOf(j, own, held);
     const btScalar length = error.length();
+    gap = length;
     if (length <= within) return btVector3(0, 0, 0);
     const btVector3 p = pushFor(own, held, error);
     if (p.isZero()) return btVector3(0, 0, 0);
@@ -200,15 +205,29 @@ void Impl::projectJoints() {
     // distance, once more from the held end with each body moved onto the one it hangs from, which
     // straightens every chain exactly (and leaves a loop's last joint as it is).
     std::vector<btVector3> line(ordered.size(), btVector3(0, 0, 0));  // the way each joint was open
+    // A joint left as it was in a shared pass is left again while neither of its bodies has moved
+    // since: the same poses give the same answer. Its gap then is still the one found.
+    struct Seen {
+        bool still = false;
+        unsigned ownMoves = 0, heldMoves = 0;
+        btScalar gap = 0;
+    };
+    std::vector<Seen> seen(ordered.size());
+    auto movesOf = [](const BodyRec* b) { return b ? b->projectionMoves : 0u; };
     auto closeAll = [&](bool shared) {
         bool any = false;
         for (std::size_t i = 0; i < ordered.size(); ++i) {
             const JointRec& j = *ordered[i].second;
             if (!shared && j.own->hangsBy != &j) continue;  // closes a loop: left to the shared passes
+            Seen& s = seen[i];
+            if (shared && s.still && s.ownMoves == movesOf(j.own) && s.heldMoves == movesOf(j.connected)) continue;
             const auto [own, held] = sides(j, shared);
             // Once closed, a joint is kept closed (to a tenth of its distance) while the others are.
             const float within = j.joint->projectionDistance() * (line[i].isZero() ? 1.0f : 0.1f);
-            const btVector3 n = close(j, own, held, within);
+            const btVector3 n = close(j, own, held, within, s.gap);
+            s.still = shared && n.isZero();
+            s.ownMoves = movesOf(j.own);
+            s.heldMoves = movesOf(j.connected);
             if (n.isZero()) continue;
             if (line[i].isZero()) line[i] = n;
             any = true;
@@ -216,10 +235,16 @@ void Impl::projectJoints() {
         return any;
     };
     int pass = 0;
-    while (pass < kMaxPasses && closeAll(true)) ++pass;
-    const bool outside = std::any_of(ordered.begin(), ordered.end(), [&](const auto& o) {
-        return jointGap(*o.second) > o.second->joint->projectionDistance();
-    });
+    bool settled = false;  // the last shared pass moved nothing: every gap in `seen` is current
+    while (pass < kMaxPasses && !settled) {
+        settled = !closeAll(true);
+        if (!settled) ++pass;
+    }
+    bool outside = false;
+    for (std::size_t i = 0; i < ordered.size() && !outside; ++i) {
+        const btScalar gap = settled ? seen[i].gap : jointGap(*ordered[i].second);
+        outside = gap > ordered[i].second->joint->projectionDistance();
+    }
     if (outside) closeAll(false);
     // Speeds: the anchors of every joint closed above stop moving apart along the way it was open.
     for (std::size_t i = 0; i < ordered.size(); ++i) {

@@ -107,6 +107,7 @@ struct BodyRec {
     // this body (null: no projection moves it), and whether a hand move has carried it.
     const JointRec* hangsBy = nullptr;
     bool carried = false;
+    unsigned projectionMoves = 0;  // counts the projection's moves of it, to tell which joints need a look again
     std::vector<const JointRec*> hanging;  // for the hand move's carry: projected joints that hang from it
 };
 
