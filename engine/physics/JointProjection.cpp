@@ -143,8 +143,7 @@ void Impl::carryHangingBodies(const std::vector<HandMove>& moves) {
     for (const auto& j : joints)
         if (j->connected && projects(*j)) j->connected->hanging.push_back(j.get());
     for (const HandMove& m : moves) m.body->carried = true;
-    std::vector<HandMove> queue;
-    queue.reserve(bodies.size());
+    std::vector<HandMove>& queue = carryQueue;
     queue.assign(moves.begin(), moves.end());
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const HandMove m = queue[i];

@@ -125,6 +125,7 @@ struct Impl {
     // Bodies that hang from a moved body by projected joints, and from those in turn, go with it
     // as one piece, unless moved by hand themselves (JointProjection.cpp).
     void carryHangingBodies(const std::vector<HandMove>& moves);
+    std::vector<HandMove> carryQueue;  // its work list, kept to spare the allocation
     void placeFollowers(BodyRec& b);
     btTransform massFramePose(const BodyRec& b) const;  // from the object's transform
 
