@@ -8,6 +8,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/detail/Broadphase.h"
 #include "engine/physics/detail/Records.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ struct Impl {
     Engine& engine;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;

@@ -1,0 +1,100 @@
+// The broadphase's update of a moved body, as Bullet's own (btDbvtBroadphase::setAabb) does it
+// step for step, with the search for its pairs done on one box instead of on pairs of nodes.
+#include "engine/physics/detail/Broadphase.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+void listAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+
+void listRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0]) item->links[0]->links[1] = item->links[1];
+    else list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+}  // namespace
+
+void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher*) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    bool docollide = false;
+    if (proxy->stage == STAGECOUNT) {  // from the fixed set to the moving one
+        m_sets[1].remove(proxy->leaf);
+        proxy->leaf = m_sets[0].insert(aabb, proxy);
+        docollide = true;
+    } else {
+        ++m_updates_call;
+        if (Intersect(proxy->leaf->volume, aabb)) {  // moving
+            const btVector3 delta = aabbMin - proxy->m_aabbMin;
+            btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+            if (delta[0] < 0) velocity[0] = -velocity[0];
+            if (delta[1] < 0) velocity[1] = -velocity[1];
+            if (delta[2] < 0) velocity[2] = -velocity[2];
+            if (m_sets[0].update(proxy->leaf, aabb, velocity, gDbvtMargin)) {
+                ++m_updates_done;
+                docollide = true;
+            }
+        } else {  // jumped
+            m_sets[0].update(proxy->leaf, aabb);
+            ++m_updates_done;
+            docollide = true;
+        }
+    }
+    listRemove(proxy, m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    proxy->stage = m_stageCurrent;
+    listAppend(proxy, m_stageRoots[m_stageCurrent]);
+    if (docollide) {
+        m_needcleanup = true;
+        if (!m_deferedcollide) {
+            pairsWith(m_sets[1], *proxy);
+            pairsWith(m_sets[0], *proxy);
+        }
+    }
+}
+
+// Bullet's walk keeps a stack of node pairs and takes the last pushed first: the second child
+// before the first. This one tests a node's children as it reaches it, goes on into the second
+// when it overlaps and keeps the first for later: the same leaves in the same order.
+void Broadphase::pairsWith(const btDbvt& tree, btDbvtProxy& proxy) {
+    const btDbvtNode* leaf = proxy.leaf;
+    const btDbvtNode* n = tree.m_root;
+    if (!n || !leaf) return;
+    ATTRIBUTE_ALIGNED16(const btDbvtVolume) box = leaf->volume;
+    auto meets = [&](const btDbvtNode* node) { return node != leaf && Intersect(node->volume, box); };
+    if (!meets(n)) return;
+    stack_.clear();
+    for (;;) {
+        if (n->isinternal()) {
+            const btDbvtNode* first = n->childs[0];
+            const btDbvtNode* second = n->childs[1];
+            const bool inFirst = meets(first);
+            if (meets(second)) {
+                if (inFirst) stack_.push_back(first);
+                n = second;
+                continue;
+            }
+            if (inFirst) {
+                n = first;
+                continue;
+            }
+        } else {
+            m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(n->data), &proxy);
+            ++m_newpairs;
+        }
+        if (stack_.empty()) return;
+        n = stack_.back();
+        stack_.pop_back();
+    }
+}
+
+}  // namespace engine::physics_detail
