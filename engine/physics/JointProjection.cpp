@@ -173,27 +173,35 @@ float Impl::jointGap(const JointRec& j) const {
 }
 
 void Impl::projectJoints() {
-    std::vector<JointRec*> list;
+    std::vector<ProjectedJoint>& list = projected.now;
+    list.clear();
     for (auto& b : bodies) b->hangsBy = nullptr;
     for (auto& j : joints) {
         if (!projects(*j)) continue;
-        list.push_back(j.get());
+        list.push_back({j.get(), j->own, j->connected});
         if (!j->own->hangsBy) j->own->hangsBy = j.get();
     }
     if (list.empty()) return;
     // Moved by the projection: a body that a projected joint sits on.
     auto movable = [](const BodyRec* b) { return b && b->hangsBy; };
 
-    // Held end first: the number of hops from a joint to a body that no projection moves.
-    const int limit = static_cast<int>(list.size());
-    std::vector<std::pair<int, JointRec*>> ordered;
-    ordered.reserve(list.size());
-    for (JointRec* j : list) {
-        int rank = 0;
-        for (const JointRec* at = j; movable(at->connected) && rank < limit; ++rank) at = at->connected->hangsBy;
-        ordered.emplace_back(rank, j);
+    // Held end first: the number of hops from a joint to a body that no projection moves. The
+    // order follows from which joints project and what they hold, so it is kept while those stay.
+    std::vector<JointRec*>& ordered = projected.order;
+    if (list != projected.orderedFrom) {
+        const int limit = static_cast<int>(list.size());
+        std::vector<std::pair<int, JointRec*>> ranked;
+        ranked.reserve(list.size());
+        for (const ProjectedJoint& p : list) {
+            int rank = 0;
+            for (const JointRec* at = p.joint; movable(at->connected) && rank < limit; ++rank) at = at->connected->hangsBy;
+            ranked.emplace_back(rank, p.joint);
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        ordered.clear();
+        for (const auto& [rank, j] : ranked) ordered.push_back(j);
+        projected.orderedFrom = list;
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     auto sides = [&](const JointRec& j, bool shared) {
         return std::pair{sideOf(j.own, j.pivotOwn, true),
@@ -216,7 +224,7 @@ void Impl::projectJoints() {
     auto closeAll = [&](bool shared) {
         bool any = false;
         for (std::size_t i = 0; i < ordered.size(); ++i) {
-            const JointRec& j = *ordered[i].second;
+            const JointRec& j = *ordered[i];
             if (!shared && j.own->hangsBy != &j) continue;  // closes a loop: left to the shared passes
             Seen& s = seen[i];
             if (shared && s.still && s.ownMoves == movesOf(j.own) && s.heldMoves == movesOf(j.connected)) continue;
@@ -241,14 +249,14 @@ void Impl::projectJoints() {
     }
     bool outside = false;
     for (std::size_t i = 0; i < ordered.size() && !outside; ++i) {
-        const btScalar gap = settled ? seen[i].gap : jointGap(*ordered[i].second);
-        outside = gap > ordered[i].second->joint->projectionDistance();
+        const btScalar gap = settled ? seen[i].gap : jointGap(*ordered[i]);
+        outside = gap > ordered[i]->joint->projectionDistance();
     }
     if (outside) closeAll(false);
     // Speeds: the anchors of every joint closed above stop moving apart along the way it was open.
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         if (line[i].isZero()) continue;
-        const JointRec& j = *ordered[i].second;
+        const JointRec& j = *ordered[i];
         const auto [own, held] = sides(j, true);
         const btVector3& n = line[i];
         const btVector3 rel = held.velocity() - own.velocity();

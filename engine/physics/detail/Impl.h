@@ -160,6 +160,17 @@ struct Impl {
     void afterStep(BodyRec& b, const btTransform& before);
     void keepSweptBodiesOut();  // after the step: continuous bodies deep in static solids are put back on them (SweptBodies.cpp)
     void projectJoints();  // after the step: anchors too far apart are moved together (JointProjection.cpp)
+    struct ProjectedJoint {
+        JointRec* joint;
+        BodyRec* own;
+        BodyRec* connected;
+        bool operator==(const ProjectedJoint&) const = default;
+    };
+    struct {
+        std::vector<ProjectedJoint> now;          // the projected joints of this step, in the joints' order
+        std::vector<ProjectedJoint> orderedFrom;  // the ones `order` was worked out for
+        std::vector<JointRec*> order;             // held end first
+    } projected;
     float jointGap(const JointRec& j) const;  // how far the joint is open beyond what it allows
     static glm::vec3 allowedOffset(const Joint& j, const glm::vec3& offset);
     float lowestPart() const;            // of the track and kinematic bodies, +inf when none (Floor.cpp)
