@@ -93,6 +93,48 @@ TEST_F(PhysicsTest, ASweptWheelUnderALoadedFrameStaysOnTheRoad) {
     EXPECT_LE(deepest, 0.006f);
 }
 
+// A swept ball found 5 cm deep in the ground after a step is put back within 5 mm of its surface,
+// whatever the ground is: one box, a sloped box, one box of three in a row, or a mesh. (The solver
+// alone leaves it about 1 cm in.)
+struct Ground {
+    const char* name;
+    float slopeDegrees;
+    int boxes;  // 0: a mesh
+};
+
+class SunkBall : public PhysicsTest, public ::testing::WithParamInterface<Ground> {};
+
+TEST_P(SunkBall, IsPutBackOnTheGround) {
+    const Ground& g = GetParam();
+    const float r = 0.34f;
+    const glm::quat tilt = glm::angleAxis(glm::radians(g.slopeDegrees), glm::vec3(0, 0, 1));
+    const glm::vec3 up = tilt * glm::vec3(0, 1, 0);
+    glm::vec3 surface(0.0f);  // a point of the top face below the ball
+    if (g.boxes == 0) {
+        GameObject& track = object("Track", {0, 0, 0});
+        track.addComponent<MeshCollider>().setMesh({{-20, 0, -5}, {20, 0, -5}, {20, 0, 5}, {-20, 0, 5}}, {0, 2, 1, 0, 3, 2});
+    }
+    for (int i = 0; i < g.boxes; ++i) {
+        GameObject& piece = object("Road" + std::to_string(i), tilt * glm::vec3(6.0f * i, -1, 0));
+        piece.transform().setRotation(tilt);
+        box(piece, {6, 2, 10});
+        surface = tilt * glm::vec3(6.0f * i, 0, 0);
+    }
+    GameObject& b = object("Ball", surface + up * (r - 0.05f));
+    b.addComponent<SphereCollider>().setRadius(r);
+    RigidBody& ball = body(b, 1.5f);
+    ball.setConstraints(Lock::Plane);
+    ball.setContinuousCollision(true);
+    run();
+    EXPECT_LE(r - glm::dot(ball.position() - surface, up), 0.0051f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, SunkBall,
+                         ::testing::Values(Ground{"OneBox", 0, 1}, Ground{"SlopedBox", 20, 1},
+                                           Ground{"ThirdBoxOfThree", 0, 3}, Ground{"SlopedThirdOfThree", -15, 3},
+                                           Ground{"Mesh", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, ContinuousCollisionIsCopiedWithItsObject) {
     registerPhysicsTypes(engine.types);
     GameObject& b = object("Ball", {0, 5, 0});
