@@ -1,6 +1,9 @@
-// The broadphase's update of a moved body, as Bullet's own (btDbvtBroadphase::setAabb) does it
-// step for step, with the search for its pairs done on one box instead of on pairs of nodes.
+// The broadphase's update of a moved body and its ray test, as Bullet's own (btDbvtBroadphase's
+// setAabb and rayTest) do them step for step, with leaner walks down the trees.
 #include "engine/physics/detail/Broadphase.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
 
 namespace engine::physics_detail {
 
@@ -90,6 +93,47 @@ void Broadphase::pairsWith(const btDbvt& tree, btDbvtProxy& proxy) {
         } else {
             m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(n->data), &proxy);
             ++m_newpairs;
+        }
+        if (stack_.empty()) return;
+        n = stack_.back();
+        stack_.pop_back();
+    }
+}
+
+void Broadphase::rayTest(const btVector3& rayFrom, const btVector3&, btBroadphaseRayCallback& callback,
+                         const btVector3& aabbMin, const btVector3& aabbMax) {
+    rayWalk(m_sets[0], rayFrom, callback, aabbMin, aabbMax);
+    rayWalk(m_sets[1], rayFrom, callback, aabbMin, aabbMax);
+}
+
+void Broadphase::rayWalk(const btDbvt& tree, const btVector3& rayFrom, btBroadphaseRayCallback& callback,
+                         const btVector3& aabbMin, const btVector3& aabbMax) {
+    const btDbvtNode* n = tree.m_root;
+    if (!n) return;
+    const btScalar lambdaMax = callback.m_lambda_max;  // as far as the ray goes, for this whole tree
+    auto crosses = [&](const btDbvtNode* node) {
+        const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
+        btScalar tmin = 1.f;
+        return btRayAabb2(rayFrom, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.f, lambdaMax);
+    };
+    if (!crosses(n)) return;
+    stack_.clear();
+    for (;;) {
+        if (n->isinternal()) {
+            const btDbvtNode* first = n->childs[0];
+            const btDbvtNode* second = n->childs[1];
+            const bool inFirst = crosses(first);
+            if (crosses(second)) {
+                if (inFirst) stack_.push_back(first);
+                n = second;
+                continue;
+            }
+            if (inFirst) {
+                n = first;
+                continue;
+            }
+        } else {
+            callback.process(static_cast<btDbvtProxy*>(n->data));
         }
         if (stack_.empty()) return;
         n = stack_.back();
