@@ -176,6 +176,7 @@ void Impl::collectAndDeliver() {
 
     // Exits of colliders switched off since the last step first, then every pair in serial order.
     std::vector<std::pair<Kind, Touch>> events;
+    events.reserve(endedEarly.size() + touching.size() + now.size());
     for (Touch& t : endedEarly) events.emplace_back(Kind::Exit, std::move(t));
     endedEarly.clear();
     auto old = touching.begin();
@@ -193,8 +194,8 @@ void Impl::collectAndDeliver() {
                 old->second.points.clear();
                 events.emplace_back(Kind::Exit, std::move(old->second));
                 events.emplace_back(Kind::Enter, cur->second);
-            } else if (heard(*cur->second.a) || heard(*cur->second.b)) {
-                events.emplace_back(Kind::Stay, cur->second);
+            } else if (!cur->second.trigger && (heard(*cur->second.a) || heard(*cur->second.b))) {
+                events.emplace_back(Kind::Stay, cur->second);  // (triggers tell of no stay)
             }
             ++old;
             ++cur;
