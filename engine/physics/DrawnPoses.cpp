@@ -15,11 +15,11 @@ namespace engine::physics_detail {
 
 namespace {
 
-void show(BodyRec& b, const glm::vec3& position, const glm::quat& rotation, PoseWriter& writer) {
+void show(BodyRec& b, const glm::vec3& position, const glm::quat& rotation, PoseWriter& writer, std::uint64_t structure) {
     Transform& t = b.body->transform();
     b.simulatedLocalPosition = t.localPosition();
     b.simulatedLocalRotation = t.localRotation();
-    writer.set(t, position, rotation);
+    writer.set(t, position, rotation, structure);
     b.shownLocalVersion = t.localVersion();
     b.shown = true;
 }
@@ -34,12 +34,22 @@ void restore(BodyRec& b) {
 
 }  // namespace
 
-void PoseWriter::set(Transform& t, const glm::vec3& p, const glm::quat& q) {
+void PoseWriter::set(Transform& t, const glm::vec3& p, const glm::quat& q, std::uint64_t structure) {
     const Transform* parent = t.parent();
     if (!parent) return t.setPose(p, q);
-    auto it = std::find_if(frames_.begin(), frames_.end(), [&](const auto& f) { return f.first == parent; });
-    if (it == frames_.end()) it = frames_.insert(frames_.end(), {parent, Transform::ParentFrame::of(*parent)});
-    t.setPose(p, q, it->second);
+    if (structure != structure_) {  // parents may have gone, or moved in the tree
+        frames_.clear();
+        structure_ = structure;
+    }
+    const std::uint64_t version = parent->worldVersion();
+    auto it = std::find_if(frames_.begin(), frames_.end(), [&](const Known& f) { return f.parent == parent; });
+    if (it == frames_.end()) {
+        it = frames_.insert(frames_.end(), {parent, version, Transform::ParentFrame::of(*parent)});
+    } else if (it->version != version) {
+        it->version = version;
+        it->frame = Transform::ParentFrame::of(*parent);
+    }
+    t.setPose(p, q, it->frame);
 }
 
 const std::vector<BodyRec*>& Impl::bodiesByDepth() {
@@ -80,18 +90,18 @@ void Impl::showDrawnPoses(float fraction) {
     showSimulatedPoses();
     drawnFraction = fraction;
     const std::vector<char> moved = movedBodies();
-    PoseWriter writer;
+    const std::uint64_t structure = engine.world.structureVersion();
     for (BodyRec* b : bodiesByDepth()) {
         if (moved[b->slot] || !b->inWorld) continue;
         if (b->body->interpolate()) {
             show(*b, glm::mix(b->previous.position, b->last.position, fraction),
-                 glm::slerp(b->previous.rotation, b->last.rotation, fraction), writer);
+                 glm::slerp(b->previous.rotation, b->last.rotation, fraction), poses, structure);
             drawnShown = true;
         } else if (b->body->transform().worldVersion() != b->seenVersion) {
             // Below a drawn body: held where it is simulated.
             const btTransform& now = b->rb->getWorldTransform();
             const glm::quat q = glm::normalize(toGlm(now.getRotation()));
-            show(*b, toGlm(now.getOrigin()) - q * b->com, q, writer);
+            show(*b, toGlm(now.getOrigin()) - q * b->com, q, poses, structure);
         }
     }
     takeAsOwnWrites(moved);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/Impl.h"
@@ -77,13 +78,13 @@ void Impl::afterStep(BodyRec& b, const btTransform& before) {
 }
 
 void Impl::writeBack() {
-    PoseWriter writer;
+    const std::uint64_t structure = engine.world.structureVersion();
     for (BodyRec* b : bodiesByDepth()) {
         if (!b->inWorld) continue;
         const btTransform& t = b->rb->getWorldTransform();
         const glm::quat q = glm::normalize(toGlm(t.getRotation()));
         const glm::vec3 p = toGlm(t.getOrigin()) - q * b->com;
-        if (!b->kinematicApplied) writer.set(b->body->transform(), p, q);
+        if (!b->kinematicApplied) poses.set(b->body->transform(), p, q, structure);
         b->previous = b->last;
         b->last = {p, q};
     }

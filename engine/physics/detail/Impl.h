@@ -43,13 +43,21 @@ struct Touch {
 };
 
 // Sets the poses of bodies gone through parents first (bodiesByDepth), working out each parent's
-// frame once: every parent's own pose is final before the first of its children is set.
+// frame only when the parent has moved since it was last worked out: every parent's own pose is
+// final before the first of its children is set. The frames are kept from pass to pass while the
+// world's tree stays as it is (`structure`: the world's structure version).
 class PoseWriter {
 public:
-    void set(Transform& t, const glm::vec3& p, const glm::quat& q);
+    void set(Transform& t, const glm::vec3& p, const glm::quat& q, std::uint64_t structure);
 
 private:
-    std::vector<std::pair<const Transform*, Transform::ParentFrame>> frames_;
+    struct Known {
+        const Transform* parent;
+        std::uint64_t version;  // the parent's world version it was worked out at
+        Transform::ParentFrame frame;
+    };
+    std::vector<Known> frames_;
+    std::uint64_t structure_ = ~0ull;
 };
 
 struct Impl {
@@ -81,6 +89,7 @@ struct Impl {
     std::uint64_t nextBodySerial = 1;
     float cellSize = 64;  // world units; static pieces in one cell share one Bullet object
 
+    PoseWriter poses;           // writes the simulated and the drawn poses into the transforms
     bool drawnShown = false;    // some transforms show drawn poses (from after the fixed steps to the next step)
     float drawnFraction = 1;    // how far between the last two steps they show
 
