@@ -54,6 +54,7 @@ Collision seenBy(const Touch& t, bool fromA) {
     Collision c;
     c.collider = &other;
     c.rigidbody = other.attachedRigidbody();
+    c.contacts.reserve(t.points.size());
     for (const ContactPoint& p : t.points) {
         ContactPoint q = p;
         if (!fromA) {
@@ -162,6 +163,7 @@ void Impl::collectAndDeliver() {
                 t.objectA = a->collider->gameObject().shared_from_this();
                 t.objectB = b->collider->gameObject().shared_from_this();
                 t.trigger = trigger;
+                t.points.reserve(points);
             }
             ContactPoint cp;
             cp.point = (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB())) * 0.5f;
