@@ -61,7 +61,7 @@ struct ClearOfBoxes : btBroadphaseAabbCallback {
         const btVector3 o = pose.getOrigin();
         const btScalar size = btMax(btMax(btMax(btFabs(centre.x()), btFabs(centre.y())), btFabs(centre.z())),
                                     btMax(btMax(btFabs(o.x()), btFabs(o.y())), btFabs(o.z()))) +
-                              half.maxAxis() + radius;
+                              half[half.maxAxis()] + radius;
         const btScalar allowance = 1e-4f + 4e-6f * size;
         return radius - (local - nearest).length() <= within - allowance && local != nearest;
     }
