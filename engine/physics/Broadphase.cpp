@@ -1,5 +1,7 @@
 // The broadphase's update of a moved body and its ray test, as Bullet's own (btDbvtBroadphase's
 // setAabb and rayTest) do them step for step, with leaner walks down the trees.
+// Altered from Bullet Physics' btDbvtBroadphase.cpp, Copyright (c) 2003-2009 Erwin Coumans
+// (zlib licence): this is not the original code; the walks are rewritten.
 #include "engine/physics/detail/Broadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
