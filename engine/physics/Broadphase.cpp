@@ -1,7 +1,21 @@
 // The broadphase's update of a moved body and its ray test, as Bullet's own (btDbvtBroadphase's
 // setAabb and rayTest) do them step for step, with leaner walks down the trees.
-// Altered from Bullet Physics' btDbvtBroadphase.cpp, Copyright (c) 2003-2009 Erwin Coumans
-// (zlib licence): this is not the original code; the walks are rewritten.
+// Altered from Bullet Physics' btDbvtBroadphase.cpp (by Nathanael Presson): this is not the
+// original code; the walks are rewritten. Its notice:
+/*
+Bullet Continuous Collision Detection and Physics Library
+Copyright (c) 2003-2009 Erwin Coumans  http://bulletphysics.org
+
+This software is provided 'as-is', without any express or implied warranty.
+In no event will the authors be held liable for any damages arising from the use of this software.
+Permission is granted to anyone to use this software for any purpose,
+including commercial applications, and to alter it and redistribute it freely,
+subject to the following restrictions:
+
+1. The origin of this software must not be misrepresented; you must not claim that you wrote the original software. If you use this software in a product, an acknowledgment in the product documentation would be appreciated but is not required.
+2. Altered source versions must be plainly marked as such, and must not be misrepresented as being the original software.
+3. This notice may not be removed or altered from any source distribution.
+*/
 #include "engine/physics/detail/Broadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
