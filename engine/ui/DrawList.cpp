@@ -25,9 +25,10 @@ Rect boundsOf(std::initializer_list<glm::vec2> points) {
 
 }  // namespace
 
-void DrawList::add(const UiVertex& v, const FontAtlas* atlas, const std::string& picture) {
-    if (batches_.empty() || batches_.back().atlas != atlas || batches_.back().picture != picture)
-        batches_.push_back({atlas, picture, vertices_.size(), 0});
+void DrawList::add(const UiVertex& v, const FontAtlas* atlas, const std::string& picture, bool plain) {
+    if (batches_.empty() || batches_.back().atlas != atlas || batches_.back().picture != picture ||
+        batches_.back().plain != plain)
+        batches_.push_back({atlas, picture, plain, vertices_.size(), 0});
     vertices_.push_back(v);
     ++batches_.back().count;
 }
@@ -63,7 +64,9 @@ void DrawList::gradientRect(const Rect& r, const glm::vec4& from, const glm::vec
     if (r.z <= 0 || r.w <= 0 || (from.a <= 0 && to.a <= 0)) return;
     const glm::vec2 p[4] = {{r.x, r.y}, {r.x + r.z, r.y}, {r.x + r.z, r.y + r.w}, {r.x, r.y + r.w}};
     const glm::vec4 c[4] = {from, vertical ? from : to, to, vertical ? to : from};
-    for (int i : {0, 1, 2, 0, 2, 3}) add({p[i], {0, 0}, c[i], kSolidShape, {0, 0, 0, 0}, {0, 0}}, nullptr);
+    // Drawn by the plain program: a gradient is often a backdrop over much of the window, and the
+    // shape program's test would pass on every pixel of it.
+    for (int i : {0, 1, 2, 0, 2, 3}) add({p[i], {0, 0}, c[i], kSolidShape, {0, 0, 0, 0}, {0, 0}}, nullptr, {}, true);
     shapes_.push_back({DrawnShape::Kind::Rect, r, from, source, {}});
 }
 

@@ -35,10 +35,11 @@ struct Shadow {
     float opacity = 0;    // 0..1
 };
 
-// A run of vertices drawn in one call: shapes, the glyphs of one font atlas, or one picture.
+// A run of vertices drawn in one call: shapes, gradients, the glyphs of one font atlas, or one picture.
 struct DrawBatch {
     const FontAtlas* atlas = nullptr;  // glyphs when set
     std::string picture;               // a picture file when set
+    bool plain = false;                // the corners' colours alone (gradients), with no shape to test
     std::size_t first = 0, count = 0;
 };
 
@@ -76,7 +77,7 @@ public:
     bool empty() const { return vertices_.empty(); }
 
 private:
-    void add(const UiVertex& v, const FontAtlas* atlas, const std::string& picture = {});
+    void add(const UiVertex& v, const FontAtlas* atlas, const std::string& picture = {}, bool plain = false);
     void solidTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec4& color);
 
     std::vector<UiVertex> vertices_;

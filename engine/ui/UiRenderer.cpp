@@ -69,6 +69,17 @@ void main() {
 }
 )";
 
+// Gradients: the colour the corners give, nothing else, for backdrops that cover much of the window
+// (the shape program's test of the rectangle would always pass inside them).
+const char* kPlainShader = R"(
+precision highp float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 const char* kGlyphShader = R"(
 precision highp float;
 uniform sampler2D uAtlas;
@@ -179,6 +190,10 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
             if (!texture) continue;
             pictures_.use();
             glBindTexture(GL_TEXTURE_2D, texture);
+        } else if (b.plain) {
+            if (!plain_) plain_ = std::make_unique<render::GlProgram>("UI gradients", kVertexShader, kPlainShader);
+            plain_->use();
+            glUniform2f(plain_->uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
         } else {
             shapes_.use();
         }

@@ -3,6 +3,7 @@
 // holds, with blending and no depth test. Needs a current OpenGL 3.3 core context for its whole
 // life; destroy it while that context is still current.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/render/GlProgram.h"
@@ -30,6 +31,7 @@ private:
     unsigned textureFor(const FontAtlas* atlas);
 
     render::GlProgram shapes_, glyphs_, pictures_;
+    std::unique_ptr<render::GlProgram> plain_;  // colour from the corners alone: made when first drawn with
     unsigned vao_ = 0, vbo_ = 0;
     render::TextureCache pictureFiles_;
     std::size_t capacity_ = 0;  // vertices the buffer holds
