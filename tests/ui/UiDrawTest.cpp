@@ -103,6 +103,28 @@ TEST_F(UiDrawTest, PanelsTextAndIconsLandWhereTheLayoutPutsThem) {
     EXPECT_NEAR(face.b, 153, 3);
 }
 
+// A gradient laid over what is drawn: at each pixel its colour blended by its alpha, which runs
+// straight from one end to the other, and nothing beyond its rectangle.
+TEST_F(UiDrawTest, AGradientBlendsItsColourByItsAlphaFromEndToEnd) {
+    Image& shade = element("Shade", {0, 0}, {100, 200}, {400, 100}).addComponent<Image>();
+    shade.gradient = "horizontal";
+    shade.color = {1, 0, 0, 0.8f};
+    shade.endColor = {1, 0, 0, 0};
+    shoot();
+    for (int x : {100, 101, 200, 350, 499}) {
+        const float alpha = 0.8f * (1 - (static_cast<float>(x - 100) + 0.5f) / 400);
+        const Rgb got = at(x, 250);
+        EXPECT_NEAR(got.r, 255 * alpha, 1) << x;
+        EXPECT_EQ(got.b, 0) << x;
+        EXPECT_NEAR(got.g, 51 * (1 - alpha), 1) << x;
+    }
+    for (auto [x, y] : {std::pair{99, 250}, std::pair{500, 250}, std::pair{200, 199}, std::pair{200, 300}}) {
+        const Rgb outside = at(x, y);
+        EXPECT_EQ(outside.r, 0) << x << "," << y;
+        EXPECT_EQ(outside.g, 51) << x << "," << y;
+    }
+}
+
 TEST_F(UiDrawTest, PicturesAreStretchedOverTheirRectAndTinted) {
     // An 8×8 picture in quarters: red and green on top, blue and white below.
     const Rgb quarters[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
