@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/content/FieldReader.h"
@@ -16,8 +17,12 @@ namespace engine::content {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position", "rotation",
-                                           "scale",    "components", "children", "include", "keep"};
+const std::set<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",  "position", "rotation", "scale",
+                                           "components", "children", "include", "keep", "lazy"};
+// What an object that loads lazily takes from the description that includes it, made with the scene.
+const std::vector<std::string> kMadeWithTheScene = {"tag", "layer", "active", "position", "rotation", "scale", "keep"};
+
+using StandIns = std::map<std::string, std::string>;  // place in the content folder → the file read instead
 
 // One loaded file and the pointer of an object description in it.
 struct Spot {
@@ -26,11 +31,44 @@ struct Spot {
     std::string where() const { return file->at(at); }
 };
 
+// A reference into the contents of an object that loads lazily, waiting for them.
+struct Waiting {
+    std::weak_ptr<RefPending> pending;
+    std::string path;
+    std::weak_ptr<GameObject> from;
+    std::string where;
+    bool inTemplates;
+};
+
+class SceneBuilder;
+
+// The contents of an object that loads lazily: its descriptions, as the scene gave them, built when
+// it loads, and the references into them.
+class LazyInclude final : public LazyContent {
+public:
+    std::vector<std::shared_ptr<const DataFile>> files;  // what `given` points into
+    std::vector<Spot> given;
+    std::vector<Spot> made;  // the layers of its descriptions read when the scene was made
+    int depth = 0;
+    std::optional<std::set<std::string>> keepOnly;
+    std::string contentRoot;
+    StandIns standIns;
+    std::vector<Waiting> waiting;
+
+    void load(GameObject& object) override;
+};
+
 class SceneBuilder {
 public:
-    SceneBuilder(World& world, Problems& problems, std::string contentRoot, const std::vector<StandIn>& standIns)
-        : world_(world), problems_(problems), contentRoot_(std::move(contentRoot)) {
-        for (const StandIn& s : standIns) standIns_[placeOf(s.at)] = s.file;
+    // `expandLazy`: every lazy include is built at once (to check a scene whole).
+    SceneBuilder(World& world, Problems& problems, std::string contentRoot, StandIns standIns, bool expandLazy = false)
+        : world_(world), problems_(problems), contentRoot_(std::move(contentRoot)), standIns_(std::move(standIns)),
+          expandLazy_(expandLazy) {}
+
+    static StandIns placesOf(const std::vector<StandIn>& standIns) {
+        StandIns out;
+        for (const StandIn& s : standIns) out[placeOf(s.at)] = s.file;
+        return out;
     }
 
     void build(DataFile scene) {
@@ -71,6 +109,42 @@ public:
         resolve();
     }
 
+    // The contents of `o`, an object that loads lazily, and the references waiting for them: false
+    // (and problems) when they cannot be made, in which case none of the waiting ones is settled.
+    bool content(GameObject& o, const LazyInclude& lazy, std::vector<std::pair<std::shared_ptr<RefPending>, GameObject*>>& found) {
+        for (const auto& f : lazy.files) files_.push_back(f);
+        std::vector<Spot> layers;
+        bool deferred = false;
+        for (const Spot& s : lazy.given)
+            if (!withIncludes(s, layers, false, deferred)) return false;
+        for (const Spot& l : layers) {
+            if (std::find_if(lazy.made.begin(), lazy.made.end(), [&](const Spot& m) { return m.file == l.file && m.at == l.at; }) !=
+                lazy.made.end())
+                continue;
+            const Json& desc = l.file->root().at(l.at);
+            unknownKeys(l);
+            for (const std::string& key : kMadeWithTheScene)
+                if (desc.contains(key))
+                    problems_.add(l.file->at(l.at / key) + "\"" + key + "\" of an object that loads lazily is taken from where it is " +
+                                  "included (\"lazy\": true); say it there");
+        }
+        const std::set<std::string>* keepOnly = lazy.keepOnly ? &*lazy.keepOnly : nullptr;
+        contents(layers, o, false, lazy.depth, keepOnly);
+        resolve();
+        for (const Waiting& w : lazy.waiting) {
+            const std::shared_ptr<RefPending> pending = w.pending.lock();
+            const std::shared_ptr<GameObject> from = w.from.lock();
+            if (!pending || !from) continue;
+            GameObject* pendingAt = nullptr;
+            GameObject* target = follow(w.path, *from, w.inTemplates, pendingAt);
+            if (pendingAt) wait(*pendingAt, pending, w);
+            else if (!target) problems_.add(w.where + ": no object at " + engine::quoted(w.path));
+            else if (!pending->accepts(target)) problems_.add(w.where + ": " + engine::quoted(w.path) + " has no " + pending->expected);
+            else found.emplace_back(pending, target);
+        }
+        return problems_.empty();
+    }
+
     std::vector<GameObject*> roots;
 
 private:
@@ -85,7 +159,7 @@ private:
         return standIn == standIns_.end() ? DataFile::load(path) : DataFile::loadAs(standIn->second, path);
     }
     const DataFile& keep(DataFile file) {
-        files_.push_back(std::make_unique<DataFile>(std::move(file)));
+        files_.push_back(std::make_shared<const DataFile>(std::move(file)));
         return *files_.back();
     }
     // An included file, read once however often it is included.
@@ -101,8 +175,9 @@ private:
     }
 
     // The description at `spot` followed by the files it includes, outermost first; false (and a
-    // problem) when one cannot be read.
-    bool withIncludes(const Spot& spot, std::vector<Spot>& layers) {
+    // problem) when one cannot be read. With `deferLazy`, the include of a description that says
+    // "lazy": true is not followed, and `lazy` is set.
+    bool withIncludes(const Spot& spot, std::vector<Spot>& layers, bool deferLazy, bool& lazy) {
         const Json& desc = spot.file->root().at(spot.at);
         if (!desc.is_object()) {
             problems_.add(spot.where() + "expected an object description { \"name\": ... }");
@@ -113,6 +188,11 @@ private:
             const Spot& top = layers.back();
             const Json& s = top.file->root().at(top.at);
             const auto inc = s.find("include");
+            if (const auto l = s.find("lazy"); l != s.end()) {
+                if (!l->is_boolean()) problems_.add(top.file->at(top.at / "lazy") + "expected true or false");
+                else if (*l && inc == s.end()) problems_.add(top.file->at(top.at / "lazy") + "only an include loads lazily");
+                else if (*l && deferLazy) return lazy = true;
+            }
             if (inc == s.end()) return true;
             if (!inc->is_string()) return problems_.add(top.file->at(top.at / "include") + "expected a file path"), false;
             if (nested >= 8) return problems_.add(top.file->at(top.at / "include") + "includes nest too deep"), false;
@@ -147,23 +227,28 @@ private:
             return;
         }
         std::vector<Spot> layers;  // outermost first
+        bool lazy = false;
         for (const Spot& s : given)
-            if (!withIncludes(s, layers)) return;
-        const Spot& spot = layers.front();
+            if (!withIncludes(s, layers, !isTemplate && !expandLazy_, lazy)) return;
         // For each key, the outermost layer that has it.
         auto pick = [&](const std::string& key) -> const Spot* {
             for (const Spot& l : layers)
                 if (l.file->root().at(l.at).contains(key)) return &l;
             return nullptr;
         };
-        for (const Spot& l : layers) {
-            const Json& s = l.file->root().at(l.at);
-            for (auto it = s.begin(); it != s.end(); ++it)
-                if (!kObjectKeys.count(it.key()))
-                    problems_.add(l.file->at(l.at / it.key()) + "unknown key " + engine::quoted(it.key()) +
-                                  " in an object (known: name, tag, layer, active, position, rotation, scale, "
-                                  "components, children, include, keep)");
+        if (lazy) {
+            // One switched on from the start loads at once.
+            const Spot* a = pick("active");
+            const Json* active = a ? &a->file->root().at(a->at / "active") : nullptr;
+            if (!active || (active->is_boolean() && active->get<bool>())) {
+                lazy = false;
+                layers.clear();
+                for (const Spot& s : given)
+                    if (!withIncludes(s, layers, false, lazy)) return;
+            }
         }
+        const Spot& spot = layers.front();
+        for (const Spot& l : layers) unknownKeys(l);
 
         const Spot* nameAt = pick("name");
         std::string name = "Object";
@@ -173,7 +258,8 @@ private:
                 name = n.get<std::string>();
             else problems_.add(nameAt->file->at(nameAt->at / "name") + "expected a name without '/'");
         } else {
-            problems_.add(spot.where() + "an object needs a \"name\"");
+            problems_.add(spot.where() + (lazy ? "an object that loads lazily needs its \"name\" where it is included"
+                                               : "an object needs a \"name\""));
         }
         GameObject& o = isTemplate ? world_.createTemplate(name, parent) : world_.create(name, parent);
         if (!parent) roots.push_back(&o);
@@ -214,6 +300,35 @@ private:
                 problems_.add(s->file->at(s->at / "keep") + "expected a list of component type names");
             }
         }
+        if (lazy) {
+            auto content = std::make_shared<LazyInclude>();
+            for (const Spot& g : given)
+                for (const auto& f : files_)
+                    if (f.get() == g.file && std::find(content->files.begin(), content->files.end(), f) == content->files.end())
+                        content->files.push_back(f);
+            content->given = given;
+            content->made = layers;
+            content->depth = depth;
+            if (keepOnly) content->keepOnly = *keepOnly;
+            content->contentRoot = contentRoot_;
+            content->standIns = standIns_;
+            o.setLazyContent(std::move(content));
+            return;
+        }
+        contents(layers, o, isTemplate, depth, keepOnly);
+    }
+
+    void unknownKeys(const Spot& l) {
+        const Json& s = l.file->root().at(l.at);
+        for (auto it = s.begin(); it != s.end(); ++it)
+            if (!kObjectKeys.count(it.key()))
+                problems_.add(l.file->at(l.at / it.key()) + "unknown key " + engine::quoted(it.key()) +
+                              " in an object (known: name, tag, layer, active, position, rotation, scale, "
+                              "components, children, include, keep, lazy)");
+    }
+
+    // The components and children of `o` from its layers.
+    void contents(const std::vector<Spot>& layers, GameObject& o, bool isTemplate, int depth, const std::set<std::string>* keepOnly) {
         components(layers, o, keepOnly);
         std::vector<std::pair<std::string, std::vector<Spot>>> children;  // by name, each outermost first
         for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
@@ -342,28 +457,62 @@ private:
         }
     }
 
+    // Follows `path` from `from` without loading anything: the object it leads to, or null. When it
+    // leads into an object whose contents have not loaded, `pendingAt` is that object.
+    GameObject* follow(const std::string& path, GameObject& from, bool inTemplates, GameObject*& pendingAt) {
+        pendingAt = nullptr;
+        const std::string first = path.substr(0, path.find('/'));
+        auto walk = [&](GameObject* node, std::size_t at) -> GameObject* {
+            while (node && at < path.size()) {
+                const std::size_t slash = path.find('/', at);
+                const std::string step = path.substr(at, slash - at);
+                if (step == "..") {
+                    Transform* up = node->transform().parent();
+                    node = up ? &up->gameObject() : nullptr;
+                } else if (step != ".") {
+                    if (node->contentPending()) {
+                        pendingAt = node;
+                        return nullptr;
+                    }
+                    Transform* t = node->transform().find(step);
+                    node = t ? &t->gameObject() : nullptr;
+                }
+                at = slash == std::string::npos ? path.size() : slash + 1;
+            }
+            return node;
+        };
+        if (first == "~" || first == ".." || first == ".") {
+            // From the referring object's own root (which may share its name with another copy of
+            // the same description), or from the referring object itself, so that a piece included
+            // anywhere reaches its own parts.
+            return first == "~" ? walk(&from.transform().root().gameObject(), 2) : walk(&from, 0);
+        }
+        const std::size_t rest = first.size() + 1;
+        for (const bool templates : {inTemplates, !inTemplates})
+            if (GameObject* root = world_.findPath(first, templates))
+                if (GameObject* target = walk(root, rest); target || pendingAt) return target;
+        return nullptr;
+    }
+
+    // `pending` waits for the contents of `holder` to load.
+    void wait(GameObject& holder, const std::shared_ptr<RefPending>& pending, Waiting w) {
+        auto* lazy = dynamic_cast<LazyInclude*>(holder.lazyContent());
+        if (!lazy) return problems_.add(w.where + ": " + engine::quoted(w.path) + " leads into contents that cannot load");
+        pending->holder = holder.weak_from_this();
+        w.pending = pending;
+        lazy->waiting.push_back(std::move(w));
+    }
+
     void resolve() {
         for (const PendingRef& r : refs_) {
-            GameObject* target = nullptr;
+            GameObject* pendingAt = nullptr;
             const bool inTemplates = r.from->isTemplate();
-            const std::string first = r.path.substr(0, r.path.find('/'));
-            if (first == "~" || first == "." || first == "..") {
-                // From the referring object's own root (which may share its name with another copy
-                // of the same description), or from the referring object itself, so that a piece
-                // included anywhere reaches its own parts.
-                Transform* node = first == "~" ? &r.from->transform().root() : &r.from->transform();
-                std::size_t from = first == "~" ? 2 : 0;
-                while (node && from < r.path.size()) {
-                    const std::size_t slash = r.path.find('/', from);
-                    const std::string step = r.path.substr(from, slash - from);
-                    if (step == "..") node = node->parent();
-                    else if (step != ".") node = node->find(step);
-                    from = slash == std::string::npos ? r.path.size() : slash + 1;
-                }
-                target = node ? &node->gameObject() : nullptr;
-            } else {
-                target = world_.findPath(r.path, inTemplates);
-                if (!target) target = world_.findPath(r.path, !inTemplates);
+            GameObject* target = follow(r.path, *r.from, inTemplates, pendingAt);
+            if (pendingAt) {
+                auto pending = std::make_shared<RefPending>();
+                r.ref->bindPending(pending);
+                wait(*pendingAt, pending, {{}, r.path, r.from->weak_from_this(), r.where, inTemplates});
+                continue;
             }
             if (!target) {
                 problems_.add(r.where + ": no object at " + engine::quoted(r.path));
@@ -372,17 +521,41 @@ private:
             if (!r.ref->bindObject(target))
                 problems_.add(r.where + ": " + engine::quoted(r.path) + " has no " + r.ref->expected());
         }
+        refs_.clear();
     }
 
     World& world_;
     Problems& problems_;
     std::string contentRoot_;
-    std::vector<std::unique_ptr<DataFile>> files_;
+    std::vector<std::shared_ptr<const DataFile>> files_;
     std::map<std::string, const DataFile*> includes_;
-    std::map<std::string, std::string> standIns_;  // place in the content folder → the file read instead
+    StandIns standIns_;
+    bool expandLazy_;
     std::vector<PendingRef> refs_;
     int objects_ = 0;
 };
+
+void LazyInclude::load(GameObject& object) {
+    World& world = *object.world();
+    Problems problems;
+    std::vector<std::pair<std::shared_ptr<RefPending>, GameObject*>> found;
+    world.makeContent(object, [&] {
+        SceneBuilder builder(world, problems, contentRoot, standIns);
+        try {
+            return builder.content(object, *this, found);
+        } catch (const DataError& e) {
+            problems.add(e.what());
+            return false;
+        }
+    });
+    for (const Waiting& w : waiting)
+        if (const auto pending = w.pending.lock(); pending && pending->holder.lock().get() == &object) pending->settled = true;
+    if (!problems.empty()) {
+        for (const std::string& line : problems.messages()) world.engine().log.line(line);
+        return;
+    }
+    for (auto& [pending, target] : found) pending->target = target->weak_from_this();
+}
 
 // The folder a scene's includes must stay inside: the one given, else the scene file's own.
 std::string rootFor(const std::string& path, const std::string& contentRoot) {
@@ -393,8 +566,8 @@ std::string rootFor(const std::string& path, const std::string& contentRoot) {
 template <class ReadScene>
 std::vector<GameObject*> buildDormant(World& world, const std::string& path, const std::string& contentRoot,
                                       Problems& problems, ReadScene&& read, bool oneObject = false,
-                                      const std::vector<StandIn>& standIns = {}) {
-    SceneBuilder builder(world, problems, rootFor(path, contentRoot), standIns);
+                                      const std::vector<StandIn>& standIns = {}, bool expandLazy = false) {
+    SceneBuilder builder(world, problems, rootFor(path, contentRoot), SceneBuilder::placesOf(standIns), expandLazy);
     world.holdArrivals();
     try {
         if (oneObject) builder.buildObject(path);
@@ -431,7 +604,8 @@ void loadSceneText(World& world, const std::string& text, const std::string& pat
 
 std::vector<std::string> checkScene(World& scratch, const std::string& path, const std::string& contentRoot) {
     Problems problems;
-    for (GameObject* root : buildDormant(scratch, path, contentRoot, problems, [&] { return DataFile::load(path); }))
+    // Lazy includes too: the check is of everything the scene may load.
+    for (GameObject* root : buildDormant(scratch, path, contentRoot, problems, [&] { return DataFile::load(path); }, false, {}, true))
         scratch.destroyImmediate(*root);
     scratch.releaseArrivals();
     return problems.messages();
@@ -440,7 +614,7 @@ std::vector<std::string> checkScene(World& scratch, const std::string& path, con
 std::vector<std::string> checkObjectFile(World& scratch, const std::string& path, const std::string& contentRoot,
                                          const std::vector<StandIn>& standIns) {
     Problems problems;
-    for (GameObject* root : buildDormant(scratch, path, contentRoot, problems, [] { return DataFile(); }, true, standIns))
+    for (GameObject* root : buildDormant(scratch, path, contentRoot, problems, [] { return DataFile(); }, true, standIns, true))
         scratch.destroyImmediate(*root);
     scratch.releaseArrivals();
     return problems.messages();

@@ -16,12 +16,31 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool on) {
     if (active_ == on) return;
+    if (on) loadContent();
     active_ = on;
     if (!world_ || template_) return;
     world_->structureChanged();
     if (!on) world_->objectSwitchedOff(*this);
     refreshLiveBelow();
     if (on) world_->wake(*this);
+}
+
+void GameObject::loadContent() {
+    if (!lazy_) return;
+    const std::shared_ptr<LazyContent> content = std::move(lazy_);
+    lazy_.reset();
+    content->load(*this);
+}
+
+GameObject* settle(const std::shared_ptr<RefPending>& pending) {
+    // A path may lead through several objects whose contents load later, each load handing the
+    // reference on to the next.
+    while (!pending->settled) {
+        const std::shared_ptr<GameObject> holder = pending->holder.lock();
+        if (!holder || !holder->contentPending()) break;
+        holder->loadContent();
+    }
+    return pending->target.lock().get();
 }
 
 void GameObject::attach(std::shared_ptr<Component> component) {

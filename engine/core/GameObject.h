@@ -13,6 +13,14 @@ namespace engine {
 
 class World;
 
+// What an object whose contents load later makes when it loads (a lazy include of a scene file):
+// its components and children, and where the references into them point.
+class LazyContent {
+public:
+    virtual ~LazyContent() = default;
+    virtual void load(GameObject& object) = 0;
+};
+
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
     explicit GameObject(std::string name);
@@ -34,8 +42,18 @@ public:
     // Active itself and every ancestor active.
     bool activeInHierarchy() const;
     // Switching off stops every behaviour below this object and takes its bodies out of the
-    // simulation; switching on brings them back (and wakes behaviours that never woke).
+    // simulation; switching on brings them back (and wakes behaviours that never woke). The first
+    // switching on of an object whose contents have not loaded loads them first.
     void setActive(bool on);
+
+    // Contents made only when the object is first switched on or asked for: a reference into them
+    // read, a path through the object followed (World::findPath), the object copied. Until then it
+    // has neither components nor children.
+    void setLazyContent(std::shared_ptr<LazyContent> content) { lazy_ = std::move(content); }
+    bool contentPending() const { return lazy_ != nullptr; }
+    LazyContent* lazyContent() const { return lazy_.get(); }
+    // Loads the contents now, if they have not loaded (once: a load that fails is not tried again).
+    void loadContent();
 
     // Null unless the object is in a world; templates have a world but are not in it.
     World* world() const { return world_; }
@@ -104,6 +122,7 @@ private:
     bool active_ = true;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    std::shared_ptr<LazyContent> lazy_;  // contents not loaded yet
     int liveBehaviours_ = 0;  // how many of the components are behaviours taking part now
     int liveComponents_ = 0;  // how many of the components take part now, behaviours or not
     World* world_ = nullptr;
@@ -142,12 +161,30 @@ T* GameObject::getComponentInParent() {
 
 // Ref<T> needs the full GameObject, so its members are defined here.
 template <class T>
-T* Ref<T>::get() const {
+bool Ref<T>::accepts(GameObject* object) {
+    if constexpr (std::is_same_v<T, GameObject>) return true;
+    else return object->getComponent<T>() != nullptr;
+}
+
+template <class T>
+void Ref<T>::bindPending(std::shared_ptr<RefPending> pending) {
+    ptr_.reset();
+    pending->accepts = &Ref<T>::accepts;
+    pending->expected = expected();
+    pending_ = std::move(pending);
+}
+
+template <class T>
+T* Ref<T>::settled() const {
+    const std::shared_ptr<RefPending> pending = std::move(pending_);
+    pending_.reset();
+    if (GameObject* target = settle(pending)) const_cast<Ref&>(*this).bindObject(target);
     return ptr_.lock().get();
 }
 
 template <class T>
 bool Ref<T>::bindObject(GameObject* object) {
+    pending_.reset();
     if (!object) { ptr_.reset(); return true; }
     if constexpr (std::is_same_v<T, GameObject>) {
         ptr_ = object->shared_from_this();
@@ -164,6 +201,7 @@ bool Ref<T>::bindComponent(Component* component) {
     if constexpr (std::is_same_v<T, GameObject>) {
         return false;
     } else {
+        pending_.reset();
         if (!component) { ptr_.reset(); return true; }
         auto c = std::dynamic_pointer_cast<T>(component->shared_from_this());
         ptr_ = c;

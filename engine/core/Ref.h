@@ -9,6 +9,20 @@ namespace engine {
 class GameObject;
 class Component;
 
+// Where a reference into content that has not loaded yet will point (an object whose contents load
+// when first switched on or asked for: a lazy include of a scene file). The object holding that
+// content loads it when the reference is first read, and finds the target then.
+struct RefPending {
+    std::weak_ptr<GameObject> holder;  // whose content holds the target, loaded when asked
+    std::weak_ptr<GameObject> target;  // set when the content has loaded and the path led there
+    bool settled = false;              // the content has loaded (or failed to) and the path was followed
+    bool (*accepts)(GameObject*) = nullptr;  // whether the reference can point at that object
+    const char* expected = "";               // what it expects, for messages
+};
+
+// Loads what `pending` waits for, if that has not happened yet, and gives the target it found.
+GameObject* settle(const std::shared_ptr<RefPending>& pending);
+
 // The type-erased face of every Ref, used by the data loader and by instantiate to bind a
 // reference to an object without knowing the referenced type.
 class RefBase {
@@ -26,6 +40,9 @@ public:
     // What the reference expects, for error messages ("an object", "a RigidBody").
     virtual const char* expected() const = 0;
     virtual void reset() = 0;
+    // Points this reference at what `pending` will find, once that content has loaded: the first
+    // read of the reference loads it.
+    virtual void bindPending(std::shared_ptr<RefPending> pending) = 0;
 };
 
 template <class T>
@@ -35,9 +52,12 @@ public:
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+    Ref(const Ref<U>& other) : ptr_(other.weak()), pending_(other.pending()) {}
 
-    T* get() const;
+    T* get() const {
+        if (T* p = ptr_.lock().get()) return p;
+        return pending_ ? settled() : nullptr;
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -45,15 +65,23 @@ public:
     bool operator==(const T* p) const { return get() == p; }
 
     const std::weak_ptr<T>& weak() const { return ptr_; }
+    const std::shared_ptr<RefPending>& pending() const { return pending_; }
     bool bindObject(GameObject* object) override;
     bool bindComponent(Component* component) override;
     GameObject* boundObject() const override;
     Component* boundComponent() const override;
     const char* expected() const override;
-    void reset() override { ptr_.reset(); }
+    void reset() override {
+        ptr_.reset();
+        pending_.reset();
+    }
+    void bindPending(std::shared_ptr<RefPending> pending) override;
 
 private:
-    std::weak_ptr<T> ptr_;
+    T* settled() const;  // the first read of a reference into content not loaded yet
+    static bool accepts(GameObject* object);
+    mutable std::weak_ptr<T> ptr_;
+    mutable std::shared_ptr<RefPending> pending_;
 };
 
 }  // namespace engine

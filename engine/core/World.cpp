@@ -42,7 +42,16 @@ GameObject& World::instantiate(GameObject& original, GameObject* parent, const s
     return copy(original, parent, &keepOnly);
 }
 
+namespace {
+// Contents that load later are loaded before they are copied.
+void loadAllContent(GameObject& root) {
+    root.loadContent();
+    for (Transform* c : root.transform().children()) loadAllContent(c->gameObject());
+}
+}  // namespace
+
 GameObject& World::copy(GameObject& original, GameObject* parent, const std::set<std::string>* keepOnly) {
+    loadAllContent(original);
     std::vector<GameObject*> source;
     collectSubtree(original, source);
 
@@ -117,9 +126,16 @@ GameObject& World::instantiate(GameObject& original, const glm::vec3& position, 
 }
 
 struct World::Walking {
-    explicit Walking(World& w) : world(w) { ++world.walking_; }
-    ~Walking() { --world.walking_; }
+    explicit Walking(World& w, Cursor* c = nullptr) : world(w), cursor(c) {
+        ++world.walking_;
+        if (cursor) world.cursors_.push_back(cursor);
+    }
+    ~Walking() {
+        --world.walking_;
+        if (cursor) world.cursors_.pop_back();
+    }
     World& world;
+    Cursor* cursor;
 };
 
 void World::destroyImmediate(GameObject& object) {
@@ -185,6 +201,7 @@ GameObject* World::findPath(const std::string& path, bool inTemplates) const {
     if (inTemplates) node = searchRoots(templates_);
     else if (!(node = searchRoots(objects_))) node = searchRoots(arriving_);
     for (std::size_t i = 1; node && i < parts.size(); ++i) {
+        node->loadContent();
         Transform* t = node->transform().find(parts[i]);
         node = t ? &t->gameObject() : nullptr;
     }
@@ -192,6 +209,63 @@ GameObject* World::findPath(const std::string& path, bool inTemplates) const {
 }
 
 GameObject* World::templateNamed(const std::string& name) const { return findPath(name, true); }
+
+namespace {
+bool below(const GameObject& o, const GameObject& anchor) {
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        if (&t->gameObject() == &anchor) return true;
+    return false;
+}
+}  // namespace
+
+void World::makeContent(GameObject& anchor, const std::function<bool()>& make) {
+    const std::size_t before = arriving_.size();
+    const std::size_t ownComponents = anchor.components_.size();
+    const bool held = holding_;
+    holding_ = true;
+    bool made = false;
+    try {
+        made = make();
+    } catch (...) {
+        holding_ = held;
+        throw;
+    }
+    holding_ = held;
+    std::vector<std::shared_ptr<GameObject>> content(arriving_.begin() + static_cast<std::ptrdiff_t>(before), arriving_.end());
+    arriving_.resize(before);
+    if (!made) {
+        for (const auto& o : content) o->destroyed_ = true;
+        for (const auto& o : content) {
+            for (Transform* c : std::vector<Transform*>(o->transform().children())) c->setParent(nullptr, false);
+            o->components_.clear();
+        }
+        for (const auto& o : content) o->transform().setParent(nullptr, false);
+        while (anchor.components_.size() > ownComponents) anchor.removeComponent(anchor.components_.back().get());
+        structureChanged();
+        return;
+    }
+    for (const auto& o : content) o->dormant_ = false;
+    // Right after the anchor and whatever of its own already stands after it.
+    for (auto* list : {&objects_, &arriving_}) {
+        auto at = std::find_if(list->begin(), list->end(), [&](const auto& o) { return o.get() == &anchor; });
+        if (at == list->end()) continue;
+        ++at;
+        while (at != list->end() && below(**at, anchor)) ++at;
+        const std::size_t place = static_cast<std::size_t>(at - list->begin());
+        list->insert(at, content.begin(), content.end());
+        if (list == &objects_) {
+            for (Cursor* c : cursors_) {
+                if (c->at >= place) c->at += content.size();
+                if (c->end >= place) c->end += content.size();
+            }
+            liveObjectsChanged();
+        }
+        break;
+    }
+    structureChanged();
+    anchor.refreshLiveBelow();
+    wake(anchor);
+}
 
 void World::holdArrivals() { holding_ = true; }
 
@@ -234,11 +308,12 @@ void World::wakeAndStart() {
     for (bool startedAny = true; startPending_ && startedAny;) {
         startPending_ = false;  // a hook below that brings something to life sets it again
         startedAny = false;
-        Walking walk(*this);
-        const std::size_t count = objects_.size();
-        for (std::size_t i = 0; i < count; ++i) wake(*objects_[i]);
-        for (std::size_t i = 0; i < count; ++i) {
-            auto o = objects_[i];
+        Cursor c;
+        Walking walk(*this, &c);
+        c.end = objects_.size();
+        for (c.at = 0; c.at < c.end; ++c.at) wake(*objects_[c.at]);
+        for (c.at = 0; c.at < c.end; ++c.at) {
+            auto o = objects_[c.at];
             for (std::size_t k = 0; k < o->components_.size(); ++k) {
                 auto c = o->components_[k];
                 if (!c->isBehaviour() || !c->isLive()) continue;
@@ -275,7 +350,8 @@ void World::refreshBehaving() {
 }
 
 void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
-    Walking walk(*this);
+    Cursor c;
+    Walking walk(*this, &c);
     // No object is freed mid-walk (destruction waits for the frame's end, new objects for the next
     // frame), so a plain pointer does.
     auto visit = [&](GameObject* o) {
@@ -293,17 +369,15 @@ void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
     // one, so it visits just what a walk over all of them would.
     refreshBehaving();
     const std::size_t changes = liveChanges_;
-    const std::size_t count = objects_.size();
-    std::size_t rest = count;
-    for (std::size_t j = 0; j < behaving_.size(); ++j) {
-        const std::size_t at = behavingIndex_[j];
+    c.end = objects_.size();
+    bool changed = false;
+    for (std::size_t j = 0; j < behaving_.size() && !changed; ++j) {
+        c.at = behavingIndex_[j];
         visit(behaving_[j]);
-        if (liveChanges_ != changes) {
-            rest = at + 1;
-            break;
-        }
+        changed = liveChanges_ != changes;
     }
-    for (std::size_t i = rest; i < count; ++i) visit(objects_[i].get());
+    if (changed)
+        for (++c.at; c.at < c.end; ++c.at) visit(objects_[c.at].get());
 }
 
 void World::objectSwitchedOff(GameObject& object) {

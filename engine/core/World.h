@@ -83,6 +83,13 @@ public:
     void wakeAndStart();   // awake for objects not yet awake, then start for those not started
     void forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn);
     void flushDestroyed(double now);  // destroys what is due
+    // Makes the contents of `anchor`, an object whose contents load later (GameObject::loadContent),
+    // with `make`, which creates them below it. They take the place in the walk order that they
+    // would have had had they been made with the scene, right after `anchor`, so they update, start
+    // and take part as such objects would; a walk under way goes on over them as over objects that
+    // were there all along. Nothing made goes live before `make` returns; when it returns false, what
+    // it made (components added to `anchor` too) is dropped again, and nothing of it ever ran.
+    void makeContent(GameObject& anchor, const std::function<bool()>& make);
     // While held, new objects stay dormant (no component goes live, nothing wakes), so a loader can
     // set every field and reference first; releasing brings them all to life at once.
     void holdArrivals();
@@ -102,6 +109,12 @@ private:
     friend class GameObject;
     GameObject& adopt(std::shared_ptr<GameObject> object, GameObject* parent, bool isTemplate);
     void destroyNow(GameObject& object);
+    // Where a walk over objects_ stands: the index of the object being visited and the end of the
+    // range; objects put in before the end move them on (makeContent).
+    struct Cursor {
+        std::size_t at = 0;
+        std::size_t end = 0;
+    };
     struct Walking;  // marks a walk over the object list
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
     GameObject& copy(GameObject& original, GameObject* parent, const std::set<std::string>* keepOnly);
@@ -141,6 +154,7 @@ private:
     bool holding_ = false;
     bool startPending_ = true;
     int walking_ = 0;
+    std::vector<Cursor*> cursors_;  // of the walks under way
 };
 
 }  // namespace engine
