@@ -117,17 +117,7 @@ public:
         bool deferred = false;
         for (const Spot& s : lazy.given)
             if (!withIncludes(s, layers, false, deferred)) return false;
-        for (const Spot& l : layers) {
-            if (std::find_if(lazy.made.begin(), lazy.made.end(), [&](const Spot& m) { return m.file == l.file && m.at == l.at; }) !=
-                lazy.made.end())
-                continue;
-            const Json& desc = l.file->root().at(l.at);
-            unknownKeys(l);
-            for (const std::string& key : kMadeWithTheScene)
-                if (desc.contains(key))
-                    problems_.add(l.file->at(l.at / key) + "\"" + key + "\" of an object that loads lazily is taken from where it is " +
-                                  "included (\"lazy\": true); say it there");
-        }
+        for (const Spot& l : deferredLayers(lazy.made, layers)) unknownKeys(l);
         const std::set<std::string>* keepOnly = lazy.keepOnly ? &*lazy.keepOnly : nullptr;
         contents(layers, o, false, lazy.depth, keepOnly);
         resolve();
@@ -229,7 +219,7 @@ private:
         std::vector<Spot> layers;  // outermost first
         bool lazy = false;
         for (const Spot& s : given)
-            if (!withIncludes(s, layers, !isTemplate && !expandLazy_, lazy)) return;
+            if (!withIncludes(s, layers, !isTemplate, lazy)) return;
         // For each key, the outermost layer that has it.
         auto pick = [&](const std::string& key) -> const Spot* {
             for (const Spot& l : layers)
@@ -240,11 +230,15 @@ private:
             // One switched on from the start loads at once.
             const Spot* a = pick("active");
             const Json* active = a ? &a->file->root().at(a->at / "active") : nullptr;
-            if (!active || (active->is_boolean() && active->get<bool>())) {
+            const bool loadsNow = !active || (active->is_boolean() && active->get<bool>());
+            if (loadsNow || expandLazy_) {
+                // Checked whole, as it will load.
+                const std::vector<Spot> made = std::move(layers);
                 lazy = false;
                 layers.clear();
                 for (const Spot& s : given)
                     if (!withIncludes(s, layers, false, lazy)) return;
+                if (!loadsNow) deferredLayers(made, layers);
             }
         }
         const Spot& spot = layers.front();
@@ -316,6 +310,24 @@ private:
             return;
         }
         contents(layers, o, isTemplate, depth, keepOnly);
+    }
+
+    // The layers of `layers` that were not read when the scene was made (`made`): an object that
+    // loads lazily takes what it is from those, and only its contents from these, so these may not
+    // say what it is.
+    std::vector<Spot> deferredLayers(const std::vector<Spot>& made, const std::vector<Spot>& layers) {
+        std::vector<Spot> out;
+        for (const Spot& l : layers) {
+            if (std::find_if(made.begin(), made.end(), [&](const Spot& m) { return m.file == l.file && m.at == l.at; }) != made.end())
+                continue;
+            const Json& desc = l.file->root().at(l.at);
+            for (const std::string& key : kMadeWithTheScene)
+                if (desc.contains(key))
+                    problems_.add(l.file->at(l.at / key) + "\"" + key + "\" of an object that loads lazily is taken from where it is " +
+                                  "included (\"lazy\": true); say it there");
+            out.push_back(l);
+        }
+        return out;
     }
 
     void unknownKeys(const Spot& l) {

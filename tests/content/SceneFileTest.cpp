@@ -462,4 +462,154 @@ TEST_F(Scenes, AVariantOverridesComponentsByTypeAndChildrenByName) {
     EXPECT_EQ(v->transform().child(3)->gameObject().name(), "Extra");
 }
 
+// At its start, notes the label of the probe it reads through `read`, then switches `open` on.
+class Opener : public Behaviour {
+    TILT_COMPONENT(Opener)
+public:
+    Ref<GameObject> open;
+    Ref<Probe> read;
+    void fields(FieldVisitor& v) override {
+        v.field("open", open);
+        v.field("read", read);
+    }
+    void start() override {
+        if (read.pending() || read) calls().push_back("read " + (read ? read->label : std::string("nothing")));
+        if (open) open->setActive(true);
+    }
+};
+
+// The names of the world's objects in walk order.
+std::vector<std::string> namesOf(const World& world) {
+    std::vector<std::string> out;
+    for (const auto& o : world.objects()) out.push_back(o->name());
+    return out;
+}
+
+// An include marked lazy is read only when its object is first switched on or a reference into it
+// is first read, and then runs exactly as it would have had it been made with the scene: its objects
+// take their place in the walk order, start in the same frame and pass, and update in the same order.
+TEST_F(Scenes, ALazyIncludeLoadsWhenFirstNeededAndRunsAsIfMadeWithTheScene) {
+    engine.types.add<Opener>();
+    write("piece.json", R"({ "name": "Piece", "components": [ { "type": "Probe", "label": "inner" } ],
+      "children": [ { "name": "Part", "components": [ { "type": "Probe", "label": "part", "other": "~/Piece" } ] },
+                    { "name": "Tail", "components": [ { "type": "Probe", "label": "tail" } ] } ] })");
+    const struct {
+        const char* name;
+        bool openerFirst;  // the opener comes before the piece in the file, so it starts in the same pass
+        const char* opener;
+    } cases[] = {
+        {"switched on", false, R"({ "type": "Opener", "open": "Box/Piece" })"},
+        {"read, then switched on", false, R"({ "type": "Opener", "open": "Box/Piece", "read": "Box/Piece/Part" })"},
+        {"switched on from before it", true, R"({ "type": "Opener", "open": "Box/Piece" })"},
+        {"read from before it", true, R"({ "type": "Opener", "open": "Box/Piece", "read": "Box/Piece/Part" })"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> order[2], names[2];
+        for (const bool lazy : {false, true}) {
+            const std::string opener = std::string(R"({ "name": "Opener", "components": [ )") + c.opener + " ] }";
+            const std::string box = std::string(R"({ "name": "Box", "children": [
+              { "include": "piece.json", "name": "Piece", "active": false, "lazy": )") + (lazy ? "true" : "false") + " } ] }";
+            const std::string path = write("scene.json", std::string(R"({ "format": 1, "objects": [
+              { "name": "First", "components": [ { "type": "Probe", "label": "first" } ] }, )") +
+                                                             (c.openerFirst ? opener + ", " + box : box + ", " + opener) + R"(,
+              { "name": "Last", "components": [ { "type": "Probe", "label": "last" } ] } ] })");
+            Engine e;
+            registerProbe(e);
+            e.types.add<Opener>();
+            content::loadScene(e.world, path);
+            GameObject* piece = e.world.findPath("Box");
+            ASSERT_TRUE(piece && piece->transform().childCount() == 1);
+            piece = &piece->transform().child(0)->gameObject();
+            EXPECT_EQ(piece->contentPending(), lazy);
+            EXPECT_EQ(piece->transform().childCount(), lazy ? 0u : 2u) << "nothing of a lazy include is made with the scene";
+            calls().clear();
+            e.time.fixedDeltaTime = 0.02f;
+            e.frame(0.02f);
+            e.frame(0.02f);
+            order[lazy] = calls();
+            names[lazy] = namesOf(e.world);
+            EXPECT_FALSE(piece->contentPending());
+            GameObject* part = e.world.findPath("Box/Piece/Part");
+            ASSERT_TRUE(part);
+            EXPECT_EQ(part->getComponent<Probe>()->other.get(), piece) << "references inside it are resolved as it loads";
+            e.world.clear();
+        }
+        EXPECT_EQ(order[1], order[0]);
+        EXPECT_EQ(names[1], names[0]);
+    }
+    calls().clear();
+}
+
+// Asked for by a path, or copied, a lazy include loads too.
+TEST_F(Scenes, APathThroughALazyIncludeOrACopyOfItLoadsIt) {
+    write("piece.json", R"({ "name": "Piece", "children": [ { "name": "Part", "components": [ { "type": "Probe", "label": "part" } ] } ] })");
+    const std::string path = write("scene.json", R"({ "format": 1, "objects": [
+      { "include": "piece.json", "name": "A", "active": false, "lazy": true },
+      { "include": "piece.json", "name": "B", "active": false, "lazy": true } ] })");
+    content::loadScene(engine.world, path);
+    GameObject* part = engine.world.findPath("A/Part");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->getComponent<Probe>()->label, "part");
+    GameObject* b = engine.world.findPath("B");
+    ASSERT_TRUE(b && b->contentPending());
+    GameObject& copy = engine.world.instantiate(*b);
+    EXPECT_FALSE(b->contentPending());
+    ASSERT_EQ(copy.transform().childCount(), 1u);
+    EXPECT_EQ(copy.transform().child(0)->gameObject().name(), "Part");
+    calls().clear();
+}
+
+// A lazy include's file is read only when it loads, so a scene with a broken one loads; the scene's
+// check reads it whole and names the problem; loading it then says so in the log and leaves the
+// object as it was, with references into it null.
+TEST_F(Scenes, ABrokenLazyIncludeIsFoundByTheCheckAndLeavesNothingWhenItLoads) {
+    engine.types.add<Opener>();
+    const struct {
+        const char* name;
+        const char* piece;
+        const char* problem;
+    } cases[] = {
+        {"bad syntax", R"({ "name": "Piece", "children": [ { "name": "Part" } )", "piece.json:1: "},
+        {"an unknown type", R"({ "name": "Piece", "components": [ { "type": "Probe" } ],
+          "children": [ { "name": "Part", "components": [ { "type": "Nope" } ] } ] })", "piece.json:2: no component type \"Nope\""},
+        {"a reference into it of the wrong kind", R"({ "name": "Piece", "components": [ { "type": "Probe" } ],
+          "children": [ { "name": "Part" } ] })", "scene.json:3: Opener.read: \"Box/Piece/Part\" has no Probe"},
+        {"a place set in the file", R"({ "name": "Piece", "position": [1, 2, 3], "children": [ { "name": "Part" } ] })",
+         "piece.json:1: \"position\" of an object that loads lazily is taken from where it is included"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("piece.json", c.piece);
+        const std::string path = write("scene.json", R"({ "format": 1, "objects": [
+          { "name": "Box", "children": [ { "include": "piece.json", "name": "Piece", "active": false, "lazy": true } ] },
+          { "name": "Opener", "components": [ { "type": "Opener", "open": "Box/Piece", "read": "Box/Piece/Part" } ] } ] })");
+        const std::vector<std::string> found = content::checkScene(engine.world, path);
+        ASSERT_FALSE(found.empty());
+        EXPECT_NE(found.front().find(c.problem), std::string::npos) << found.front();
+
+        Engine e;
+        const std::string log = (dir / "engine.log").string();
+        fs::remove(log);
+        e.log.openFile(log);
+        registerProbe(e);
+        e.types.add<Opener>();
+        content::loadScene(e.world, path);
+        calls().clear();
+        e.frame(0.02f);
+        e.log.flush();
+        GameObject* piece = e.world.findPath("Box/Piece");
+        ASSERT_TRUE(piece);
+        EXPECT_TRUE(piece->activeSelf());
+        EXPECT_EQ(piece->transform().childCount(), 0u);
+        EXPECT_TRUE(piece->components().empty());
+        EXPECT_EQ(calls(), std::vector<std::string>{"read nothing"});
+        std::ifstream in(log);
+        const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(logged.find(c.problem), std::string::npos) << logged;
+        e.world.clear();
+    }
+    calls().clear();
+}
+
 }  // namespace
