@@ -17,6 +17,14 @@
 //   "keep": ["MeshRenderer"] on an object makes it and everything below it with components of the
 //   listed types only (the look of a bike without its physics, say).
 //   An included track file (Track.h) is included as the objects it describes.
+//   "lazy": true beside an include (on an object made switched off) leaves the included file unread
+//   until the object is first switched on or asked for (a reference into it read, a path through it
+//   followed, the object copied): the object is made with the scene from the description that
+//   includes it (its name, which it must give there, tag, layer, place, "keep"), and its components
+//   and children, the included file's and the description's own, when it loads. They then take the
+//   place in the walk order they would have had had they been made with the scene, and references
+//   into them are resolved as they load. A problem found then is written to the log, and nothing of
+//   the contents stays. A check of the scene (checkScene) reads every lazy include whole.
 // An include is a path relative to the file that names it, and must stay inside the content folder
 // (`contentRoot`; by default the scene file's own folder).
 //
