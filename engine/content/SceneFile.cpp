@@ -40,8 +40,6 @@ struct Waiting {
     bool inTemplates;
 };
 
-class SceneBuilder;
-
 // The contents of an object that loads lazily: its descriptions, as the scene gave them, built when
 // it loads, and the references into them.
 class LazyInclude final : public LazyContent {

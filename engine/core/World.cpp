@@ -308,12 +308,12 @@ void World::wakeAndStart() {
     for (bool startedAny = true; startPending_ && startedAny;) {
         startPending_ = false;  // a hook below that brings something to life sets it again
         startedAny = false;
-        Cursor c;
-        Walking walk(*this, &c);
-        c.end = objects_.size();
-        for (c.at = 0; c.at < c.end; ++c.at) wake(*objects_[c.at]);
-        for (c.at = 0; c.at < c.end; ++c.at) {
-            auto o = objects_[c.at];
+        Cursor cursor;
+        Walking walk(*this, &cursor);
+        cursor.end = objects_.size();
+        for (cursor.at = 0; cursor.at < cursor.end; ++cursor.at) wake(*objects_[cursor.at]);
+        for (cursor.at = 0; cursor.at < cursor.end; ++cursor.at) {
+            auto o = objects_[cursor.at];
             for (std::size_t k = 0; k < o->components_.size(); ++k) {
                 auto c = o->components_[k];
                 if (!c->isBehaviour() || !c->isLive()) continue;
@@ -350,8 +350,8 @@ void World::refreshBehaving() {
 }
 
 void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
-    Cursor c;
-    Walking walk(*this, &c);
+    Cursor cursor;
+    Walking walk(*this, &cursor);
     // No object is freed mid-walk (destruction waits for the frame's end, new objects for the next
     // frame), so a plain pointer does.
     auto visit = [&](GameObject* o) {
@@ -369,15 +369,15 @@ void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
     // one, so it visits just what a walk over all of them would.
     refreshBehaving();
     const std::size_t changes = liveChanges_;
-    c.end = objects_.size();
+    cursor.end = objects_.size();
     bool changed = false;
     for (std::size_t j = 0; j < behaving_.size() && !changed; ++j) {
-        c.at = behavingIndex_[j];
+        cursor.at = behavingIndex_[j];
         visit(behaving_[j]);
         changed = liveChanges_ != changes;
     }
     if (changed)
-        for (++c.at; c.at < c.end; ++c.at) visit(objects_[c.at].get());
+        for (++cursor.at; cursor.at < cursor.end; ++cursor.at) visit(objects_[cursor.at].get());
 }
 
 void World::objectSwitchedOff(GameObject& object) {
