@@ -66,7 +66,16 @@ struct Impl {
 
     PhysicsWorld& pw;
     Engine& engine;
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools of contact manifolds and collision algorithms, made whole at the start (4096
+    // of each by default: 4.4 MiB, every page touched). A level ride holds at most about 50
+    // manifolds at once; past a pool's end Bullet allocates more one by one, the same contacts.
+    static btDefaultCollisionConstructionInfo pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{pools()};
     btCollisionDispatcher dispatcher{&config};
     Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
