@@ -18,6 +18,14 @@ struct Level : GameRun {
     // Marks the scene now running, to tell it from the next load of the same scene.
     void markScene() { at("Meadow")->setName("MeadowBeforeTheLoad"); }
     bool reloaded() const { return at("Meadow") && !at("MeadowBeforeTheLoad"); }
+    // The levels of the scene whose tracks are built: only the one ridden, the others never read.
+    std::vector<int> builtLevels() const {
+        std::vector<int> out;
+        for (int n = 1; n <= 20; ++n)
+            if (GameObject* track = at("Levels/Level" + std::to_string(n)); track && !track->contentPending() && track->transform().childCount())
+                out.push_back(n);
+        return out;
+    }
 };
 
 TEST(Hud, CompletionPaysAndOpensTheNextLevelByTheRule) {
@@ -131,6 +139,7 @@ TEST(Hud, RestartShowsTheLoadingScreenAndReloadsTheSameLevelAfterThreeSeconds) {
 TEST(Hud, NextStoresTheNextLevelAtOnceAndASecondPressDuringTheWaitDoesNothing) {
     Level run(19, 18);
     GUIManager::totalLevel = 20;
+    EXPECT_EQ(run.builtLevels(), std::vector<int>{19});
     run.markScene();
     run.hud().showCompletePanel();
     run.frame();
@@ -150,6 +159,7 @@ TEST(Hud, NextStoresTheNextLevelAtOnceAndASecondPressDuringTheWaitDoesNothing) {
     EXPECT_TRUE(run.reloaded());
     EXPECT_EQ(run.scene(), "GamePlay");
     EXPECT_EQ(run.setting("levelNumber"), 20);
+    EXPECT_EQ(run.builtLevels(), std::vector<int>{20});
 }
 
 TEST(Hud, HomeGoesThroughTheSplashToTheMenu) {
