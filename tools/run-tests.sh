@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 build=build/check
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DTILTLINE_WERROR=ON -DTILTLINE_SANITIZE=ON \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DTILTLINE_BENCH=OFF >/dev/null
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DTILTLINE_BENCH=OFF -DTILTLINE_DRIVER_FLAGS=-Og >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 # Leaks inside the system's GL, sound and window libraries are theirs, not ours. Thread-local
 # storage is not searched for pointers (use_tls=0): GCC 12's leak checker can crash reading the GL
