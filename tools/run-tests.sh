@@ -4,14 +4,18 @@
 # carries no debug information (-O1): it builds in half the time and still reports file and line.
 # Each target's sources are compiled as one file (a unity build), which saves most of the time spent
 # reading the same headers and generating the same inline code again; the benchmarks are left out
-# (nothing here runs them; every other build builds them). docs/testing.md has the figures.
+# (nothing here runs them; every other build builds them). Ninja builds it: it compiles a target's
+# sources while the libraries it links are still building, so both cores stay busy; the tests' and the
+# tools' own sources are compiled at -Og (the libraries at -O1). docs/testing.md has the figures.
 # JOBS=N limits the build and the test run to N at once (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 build=build/check
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DTILTLINE_WERROR=ON -DTILTLINE_SANITIZE=ON \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DTILTLINE_BENCH=OFF -DTILTLINE_DRIVER_FLAGS=-Og >/dev/null
+# A folder configured for another generator is configured anew.
+grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt" || rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DTILTLINE_WERROR=ON -DTILTLINE_SANITIZE=ON \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DTILTLINE_BENCH=OFF -DTILTLINE_DRIVER_FLAGS=-Og -DTILTLINE_TEST_PCH=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 # Leaks inside the system's GL, sound and window libraries are theirs, not ours. Thread-local
 # storage is not searched for pointers (use_tls=0): GCC 12's leak checker can crash reading the GL

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make ninja-build pkg-config
   libbullet-dev libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
   libopenal-dev libopenal1 libsqlite3-dev sqlite3
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev fonts-dejavu-core
