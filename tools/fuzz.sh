@@ -4,8 +4,8 @@
 # Targets: fuzz_datafile, fuzz_scene, fuzz_input_script. Builds them with clang, libFuzzer and the
 # address and undefined-behaviour sanitizers in build/fuzz (only they and the libraries they link),
 # seeds each corpus (build/fuzz/corpus/TARGET) from the game's own files, runs each target for
-# SECONDS (as many at once as there are cores) and prints its figures. An input that crashes, hangs
-# or leaks is kept in build/fuzz/crashes/ and the script fails.
+# SECONDS and prints its figures. An input that crashes, hangs or leaks is kept in
+# build/fuzz/crashes/ and the script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -35,23 +35,12 @@ seed fuzz_input_script tests/bike/scripts/*.txt tools/fuzz/recording.txt
 mkdir -p "$build/crashes"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-fuzz() {  # fuzz TARGET: SECONDS of it, its output in build/fuzz/TARGET.log
-  "$build/fuzz/$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -dict=tools/fuzz/"${1#fuzz_}".dict -artifact_prefix="$build/crashes/$1-" -print_final_stats=1 \
-    "$build/corpus/$1" 2>"$build/$1.log"
-}
-# As many targets at once as there are cores, each on a core of its own for the whole time.
-pids=()
-for t in "${targets[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
-  fuzz "$t" &
-  pids+=($!)
-done
 status=0
-for i in "${!targets[@]}"; do
-  t=${targets[$i]}
+for t in "${targets[@]}"; do
   echo "== $t: $seconds s"
-  if ! wait "${pids[$i]}"; then
+  if ! "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+       -dict=tools/fuzz/"${t#fuzz_}".dict -artifact_prefix="$build/crashes/$t-" -print_final_stats=1 \
+       "$build/corpus/$t" 2>"$build/$t.log"; then
     status=1
     tail -40 "$build/$t.log"
   fi
