@@ -5,8 +5,10 @@
 # Each target's sources are compiled as one file (a unity build), which saves most of the time spent
 # reading the same headers and generating the same inline code again; the benchmarks are left out
 # (nothing here runs them; every other build builds them). Ninja builds it: it compiles a target's
-# sources while the libraries it links are still building, so both cores stay busy; the tests' and the
-# tools' own sources are compiled at -Og (the libraries at -O1). docs/testing.md has the figures.
+# sources while the libraries it links are still building, so both cores stay busy. The tests' and
+# the tools' own sources are compiled at -Og (the libraries, the program and the tests that ride
+# in-process at -O1), and the headers nearly every test reads once for all of them.
+# docs/testing.md has the figures.
 # JOBS=N limits the build and the test run to N at once (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
