@@ -13,14 +13,20 @@ struct GuiEvent;  // engine/ui
 
 class Behaviour : public Component {
 public:
-    bool isBehaviour() const override { return true; }
+    Behaviour() : Component(BehaviourKind{}) {}
+
+    // The hooks that the frame's walks call on every live behaviour. The base versions do nothing
+    // but note that this behaviour's type leaves the hook out: the walks pass it by from then on.
+    enum Hook : unsigned char { FixedUpdate = 1, Update = 2, LateUpdate = 4, OnGUI = 8 };
+    bool leavesOut(Hook hook) const { return (leftOut_ & hook) != 0; }
 
     // Lifecycle, in the order the engine calls them.
-    virtual void awake() {}        // on creation, even when disabled (once the object is first active)
-    virtual void start() {}        // once, before the first update
-    virtual void fixedUpdate() {}  // every physics step, before the step
-    virtual void update() {}       // every frame
-    virtual void lateUpdate() {}   // every frame, after every update, delayed call and sequence
+    virtual void awake() {}  // on creation, even when disabled (once the object is first active)
+    virtual void start() {}  // once, before the first update
+    virtual void fixedUpdate() { leftOut_ |= FixedUpdate; }  // every physics step, before the step
+    virtual void update() { leftOut_ |= Update; }            // every frame
+    // Every frame, after every update, delayed call and sequence.
+    virtual void lateUpdate() { leftOut_ |= LateUpdate; }
     virtual void onDestroy() {}
 
     // Physics events, delivered after each physics step.
@@ -30,7 +36,7 @@ public:
     virtual void onCollisionStay(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
     // Immediate-mode GUI: drawing labels and pointer events, once per frame and event.
-    virtual void onGUI(GuiEvent&) {}
+    virtual void onGUI(GuiEvent&) { leftOut_ |= OnGUI; }
 
     // Calls the method registered under `method` for this type (see TypeRegistry) after `delay`
     // seconds of scaled time; with repeatRate > 0, again every repeatRate seconds.
@@ -51,6 +57,7 @@ private:
     friend class World;
     bool awoken_ = false;
     bool started_ = false;
+    unsigned char leftOut_ = 0;  // the Hooks whose base version has run
 };
 
 }  // namespace engine

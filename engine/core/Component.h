@@ -55,9 +55,13 @@ public:
     // Enabled, on an object that is active in the running world (not a template, not destroyed).
     bool isLive() const { return live_; }
 
-    virtual bool isBehaviour() const { return false; }
+    bool isBehaviour() const { return behaviour_; }
 
 protected:
+    Component() = default;
+    struct BehaviourKind {};
+    explicit Component(BehaviourKind) : behaviour_(true) {}
+
     // Called when the component starts or stops taking part in the world: its object entered the
     // world active, was switched on or off, the component was enabled or disabled, or it is about
     // to be destroyed. Physics, drawing and sound hook in here.
@@ -72,6 +76,7 @@ private:
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool live_ = false;
+    bool behaviour_ = false;  // a Behaviour: the frame's walks call its hooks
 };
 
 // `c` as a T, or null. For a final component type the type ids are compared instead of a

@@ -43,13 +43,8 @@ void Engine::removeSystem(EngineSystem& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
 }
 
-void Engine::guarded(const char* hook, Component& where, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        log.line(std::string(where.typeName()) + "." + hook + " on " + where.gameObject().name() +
-                 " failed: " + e.what());
-    }
+void Engine::logFailure(const char* hook, Component& where, const std::exception& e) {
+    log.line(std::string(where.typeName()) + "." + hook + " on " + where.gameObject().name() + " failed: " + e.what());
 }
 
 void Engine::frame(float frameSeconds) {
@@ -82,7 +77,7 @@ void Engine::frame(float frameSeconds) {
     while (time.fixedDeltaTime > 0 && time.accumulator >= time.fixedDeltaTime) {
         time.accumulator -= time.fixedDeltaTime;
         time.fixedTime += time.fixedDeltaTime;
-        world.forEachLiveBehaviour([&](Behaviour& b) { guarded("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
+        world.forEachLiveBehaviour(Behaviour::FixedUpdate, [&](Behaviour& b) { guarded("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
         FrameProfile::Scope timed(profile, "physics");
         for (EngineSystem* s : systems_) s->physicsStep(time.fixedDeltaTime);
     }
@@ -92,13 +87,13 @@ void Engine::frame(float frameSeconds) {
     for (EngineSystem* s : systems_) s->afterFixedSteps(static_cast<float>(stepFraction));
 
     // 4. update
-    world.forEachLiveBehaviour([&](Behaviour& b) { guarded("update", b, [&] { b.update(); }); });
+    world.forEachLiveBehaviour(Behaviour::Update, [&](Behaviour& b) { guarded("update", b, [&] { b.update(); }); });
 
     // 5. delayed calls, sequences
     world.scheduler().runDue(*this);
 
     // 6. late update
-    world.forEachLiveBehaviour([&](Behaviour& b) { guarded("lateUpdate", b, [&] { b.lateUpdate(); }); });
+    world.forEachLiveBehaviour(Behaviour::LateUpdate, [&](Behaviour& b) { guarded("lateUpdate", b, [&] { b.lateUpdate(); }); });
     for (EngineSystem* s : systems_) s->afterLateUpdate();
 
     if (profile.enabled) {

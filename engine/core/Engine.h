@@ -14,7 +14,10 @@
 //   7. drawing;
 //   8. deferred destruction.
 // Behaviours of one kind run in the order their objects were created.
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,12 +85,21 @@ public:
     // first, before any clock moves, and takes the length it gives in place of the one it was handed.
     std::function<std::optional<float>()> frameLengths;
     // Runs a hook of a script; an error it throws is logged with where it came from, and the game goes on.
-    void guarded(const char* hook, Component& where, const std::function<void()>& fn);
+    template <class F>
+    void guarded(const char* hook, Component& where, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            logFailure(hook, where, e);
+        }
+    }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    void logFailure(const char* hook, Component& where, const std::exception& e);
+
     std::vector<EngineSystem*> systems_;
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;

@@ -125,19 +125,6 @@ GameObject& World::instantiate(GameObject& original, const glm::vec3& position, 
     return *copy;
 }
 
-struct World::Walking {
-    explicit Walking(World& w, Cursor* c = nullptr) : world(w), cursor(c) {
-        ++world.walking_;
-        if (cursor) world.cursors_.push_back(cursor);
-    }
-    ~Walking() {
-        --world.walking_;
-        if (cursor) world.cursors_.pop_back();
-    }
-    World& world;
-    Cursor* cursor;
-};
-
 void World::destroyImmediate(GameObject& object) {
     if (walking_)
         throw std::logic_error("destroyImmediate(" + object.name() +
@@ -347,37 +334,6 @@ void World::refreshBehaving() {
             behaving_.push_back(objects_[i].get());
             behavingIndex_.push_back(i);
         }
-}
-
-void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
-    Cursor cursor;
-    Walking walk(*this, &cursor);
-    // No object is freed mid-walk (destruction waits for the frame's end, new objects for the next
-    // frame), so a plain pointer does.
-    auto visit = [&](GameObject* o) {
-        if (!o->liveBehaviours_) return;
-        const std::size_t n = o->components_.size();
-        for (std::size_t k = 0; k < n && k < o->components_.size(); ++k) {
-            if (!o->components_[k]->isLive() || !o->components_[k]->isBehaviour()) continue;
-            auto c = o->components_[k];  // held: a hook may remove its own component
-            auto& b = static_cast<Behaviour&>(*c);
-            if (b.started_) fn(b);
-        }
-    };
-    // The objects with a live behaviour as the walk begins; once a hook changes which objects take
-    // part (an object switched on), the rest of the walk goes over every object after the current
-    // one, so it visits just what a walk over all of them would.
-    refreshBehaving();
-    const std::size_t changes = liveChanges_;
-    cursor.end = objects_.size();
-    bool changed = false;
-    for (std::size_t j = 0; j < behaving_.size() && !changed; ++j) {
-        cursor.at = behavingIndex_[j];
-        visit(behaving_[j]);
-        changed = liveChanges_ != changes;
-    }
-    if (changed)
-        for (++cursor.at; cursor.at < cursor.end; ++cursor.at) visit(objects_[cursor.at].get());
 }
 
 void World::objectSwitchedOff(GameObject& object) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scheduler.h"
 
@@ -81,7 +82,10 @@ public:
     // Frame steps, driven by Engine::frame.
     void admitArrivals();  // queued objects join the walk list
     void wakeAndStart();   // awake for objects not yet awake, then start for those not started
-    void forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn);
+    // fn(b) for every started live behaviour b that has `hook`, object by object in creation order,
+    // each object's in component order.
+    template <class F>
+    void forEachLiveBehaviour(Behaviour::Hook hook, F&& fn);
     void flushDestroyed(double now);  // destroys what is due
     // Makes the contents of `anchor`, an object whose contents load later (GameObject::loadContent),
     // with `make`, which creates them below it. They take the place in the walk order that they
@@ -115,7 +119,18 @@ private:
         std::size_t at = 0;
         std::size_t end = 0;
     };
-    struct Walking;  // marks a walk over the object list
+    struct Walking {  // marks a walk over the object list
+        explicit Walking(World& w, Cursor* c = nullptr) : world(w), cursor(c) {
+            ++world.walking_;
+            if (cursor) world.cursors_.push_back(cursor);
+        }
+        ~Walking() {
+            --world.walking_;
+            if (cursor) world.cursors_.pop_back();
+        }
+        World& world;
+        Cursor* cursor;
+    };
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
     GameObject& copy(GameObject& original, GameObject* parent, const std::set<std::string>* keepOnly);
     void liveObjectsChanged() {
@@ -156,5 +171,39 @@ private:
     int walking_ = 0;
     std::vector<Cursor*> cursors_;  // of the walks under way
 };
+
+template <class F>
+void World::forEachLiveBehaviour(Behaviour::Hook hook, F&& fn) {
+    Cursor cursor;
+    Walking walk(*this, &cursor);
+    // No object is freed mid-walk (destruction waits for the frame's end, new objects for the next
+    // frame), so a plain pointer does.
+    auto visit = [&](GameObject* o) {
+        if (!o->liveBehaviours_) return;
+        const std::size_t n = o->components_.size();
+        for (std::size_t k = 0; k < n && k < o->components_.size(); ++k) {
+            Component& c = *o->components_[k];
+            if (!c.isLive() || !c.isBehaviour()) continue;
+            auto& b = static_cast<Behaviour&>(c);
+            if (!b.started_ || b.leavesOut(hook)) continue;
+            const auto held = o->components_[k];  // a hook may remove its own component
+            fn(b);
+        }
+    };
+    // The objects with a live behaviour as the walk begins; once a hook changes which objects take
+    // part (an object switched on), the rest of the walk goes over every object after the current
+    // one, so it visits just what a walk over all of them would.
+    refreshBehaving();
+    const std::size_t changes = liveChanges_;
+    cursor.end = objects_.size();
+    bool changed = false;
+    for (std::size_t j = 0; j < behaving_.size() && !changed; ++j) {
+        cursor.at = behavingIndex_[j];
+        visit(behaving_[j]);
+        changed = liveChanges_ != changes;
+    }
+    if (changed)
+        for (++cursor.at; cursor.at < cursor.end; ++cursor.at) visit(objects_[cursor.at].get());
+}
 
 }  // namespace engine

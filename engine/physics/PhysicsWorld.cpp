@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -277,6 +278,55 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Whether `from` lies inside a sphere or a box at `pose` with room to spare: room enough that every
+// support point Bullet's ray cast finds lies ahead of it, whatever the rounding. From such a start
+// the cast never advances along the ray and reports nothing (a ray that starts inside a collider
+// does not hit it anyway).
+bool deepInside(const btCollisionShape& shape, const btTransform& pose, const btVector3& from) {
+    const int type = shape.getShapeType();
+    if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE) return false;
+    auto largest = [](const btVector3& v) { return std::max({std::abs(v.x()), std::abs(v.y()), std::abs(v.z())}); };
+    const btScalar tolerance = 1e-3f + 1e-5f * (largest(from) + largest(pose.getOrigin()));
+    const btVector3 p = pose.invXform(from);
+    if (type == SPHERE_SHAPE_PROXYTYPE) return p.length() < static_cast<const btSphereShape&>(shape).getMargin() - tolerance;
+    const btVector3 room = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin() - p.absolute();
+    return room.x() > tolerance && room.y() > tolerance && room.z() > tolerance;
+}
+
+// Bullet's own ray walk (btCollisionWorld::rayTest: the broadphase's candidates in its order, each
+// tested with its narrow-phase ray test), less the tests of shapes the ray starts deep inside,
+// which cannot report a hit: the bike's ground rays start at a wheel's centre.
+struct RayWalk : btBroadphaseRayCallback {
+    const btVector3 from;
+    btTransform fromPose, toPose;
+    NearestHit& result;
+
+    RayWalk(const btVector3& rayFrom, const btVector3& rayTo, NearestHit& hit) : from(rayFrom), result(hit) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(rayFrom);
+        toPose.setIdentity();
+        toPose.setOrigin(rayTo);
+        btVector3 dir = rayTo - rayFrom;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = dir.dot(rayTo - rayFrom);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0.f)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (deepInside(*shape, pose, from)) return true;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, pose, result);
+        return true;
+    }
+};
+
 }  // namespace
 
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
@@ -292,7 +342,8 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
     cb.mask = layerMask;
     cb.hitTriggers = raysHitTriggers_;
     cb.direction = toBt(dir);
-    impl_->world.rayTest(from, to, cb);
+    RayWalk walk(from, to, cb);
+    impl_->broadphase.rayTest(from, to, walk);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * reach;
     hit.point = origin + dir * hit.distance;

@@ -261,7 +261,7 @@ void UiSystem::keepFocusValid() {
 }
 
 void UiSystem::deliverGui(GuiEvent& event) {
-    engine_.world.forEachLiveBehaviour([&](Behaviour& b) { engine_.guarded("onGUI", b, [&] { b.onGUI(event); }); });
+    engine_.world.forEachLiveBehaviour(Behaviour::OnGUI, [&](Behaviour& b) { engine_.guarded("onGUI", b, [&] { b.onGUI(event); }); });
 }
 
 void UiSystem::draw() {
