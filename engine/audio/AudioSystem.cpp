@@ -107,7 +107,9 @@ void AudioSystem::afterLateUpdate() {
     if (follow_)
         if (const Transform* camera = follow_()) setListenerPose(camera->position(), camera->rotation());
     const float seconds = paused_ ? 0.0f : engine_.time.unscaledDeltaTime;
-    for (AudioSource* s : std::set<AudioSource*>(sources_)) s->sync(seconds);
+    // A copy to walk, in case a source comes or goes meanwhile; kept to save making one a frame.
+    walked_.assign(sources_.begin(), sources_.end());
+    for (AudioSource* s : walked_) s->sync(seconds);
 }
 
 unsigned AudioSystem::bufferFor(const std::string& clip) {

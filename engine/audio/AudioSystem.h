@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -60,6 +61,7 @@ private:
     void* context_ = nullptr;  // ALCcontext
     std::map<std::string, unsigned> buffers_;
     std::set<AudioSource*> sources_;
+    std::vector<AudioSource*> walked_;
     float listenerVolume_ = 1;
     std::map<std::string, float> channels_;
     bool paused_ = false;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class ColliderSwitch : public Behaviour {
+class ColliderSwitch final : public Behaviour {
     TILT_COMPONENT(ColliderSwitch)
 public:
     std::vector<Ref<GameObject>> enable;

@@ -12,7 +12,7 @@ namespace engine {
 
 class RigidBody;
 
-class Mover : public Behaviour {
+class Mover final : public Behaviour {
     TILT_COMPONENT(Mover)
 public:
     glm::vec3 offset{0.0f};  // world units from the start to the far end

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class Bike_Controller : public engine::Behaviour {
+class Bike_Controller final : public engine::Behaviour {
     TILT_COMPONENT(Bike_Controller)
 public:
     engine::Ref<engine::RigidBody> bikesRigidbody;  // the frame

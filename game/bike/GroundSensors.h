@@ -6,7 +6,7 @@
 
 namespace game {
 
-class FrontDetection : public engine::Behaviour {
+class FrontDetection final : public engine::Behaviour {
     TILT_COMPONENT(FrontDetection)
 public:
     static inline bool isFrontColliding = false;
@@ -15,7 +15,7 @@ public:
     void onTriggerExit(engine::Collider& other) override;
 };
 
-class BackDetection : public engine::Behaviour {
+class BackDetection final : public engine::Behaviour {
     TILT_COMPONENT(BackDetection)
 public:
     static inline bool isBackColliding = false;

@@ -27,7 +27,7 @@ namespace game {
 
 class GUIController;
 
-class Motorcycle_Controller : public engine::Behaviour {
+class Motorcycle_Controller final : public engine::Behaviour {
     TILT_COMPONENT(Motorcycle_Controller)
 public:
     using Emitter = engine::render::ParticleEmitter;

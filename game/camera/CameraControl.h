@@ -11,7 +11,7 @@
 
 namespace game {
 
-class CameraControl : public engine::Behaviour {
+class CameraControl final : public engine::Behaviour {
     TILT_COMPONENT(CameraControl)
 public:
     static inline engine::Ref<CameraControl> _instance;  // the most recently created one

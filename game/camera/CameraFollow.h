@@ -11,7 +11,7 @@
 
 namespace game {
 
-class CameraFollow : public engine::Behaviour {
+class CameraFollow final : public engine::Behaviour {
     TILT_COMPONENT(CameraFollow)
 public:
     engine::Ref<engine::GameObject> target;  // what the camera follows

@@ -7,7 +7,7 @@
 
 namespace game {
 
-class CameraFollow2D : public engine::Behaviour {
+class CameraFollow2D final : public engine::Behaviour {
     TILT_COMPONENT(CameraFollow2D)
 public:
     engine::Ref<engine::GameObject> target;  // what the camera follows; without it the camera stays

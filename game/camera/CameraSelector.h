@@ -11,7 +11,7 @@
 
 namespace game {
 
-class CameraSelector : public engine::Behaviour {
+class CameraSelector final : public engine::Behaviour {
     TILT_COMPONENT(CameraSelector)
 public:
     std::vector<engine::Ref<engine::GameObject>> cameras;  // camera objects; one is on at a time

@@ -20,7 +20,7 @@ class Input;
 
 namespace game {
 
-class RG_RotateAround : public engine::Behaviour {
+class RG_RotateAround final : public engine::Behaviour {
     TILT_COMPONENT(RG_RotateAround)
 public:
     // Set in the scene; without a target the camera never moves.

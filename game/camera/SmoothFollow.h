@@ -10,7 +10,7 @@
 
 namespace game {
 
-class SmoothFollow : public engine::Behaviour {
+class SmoothFollow final : public engine::Behaviour {
     TILT_COMPONENT(SmoothFollow)
 public:
     engine::Ref<engine::GameObject> target;  // what the camera follows; without it the camera stays

@@ -21,7 +21,7 @@
 
 namespace game {
 
-class camSwitcher : public engine::Behaviour {
+class camSwitcher final : public engine::Behaviour {
     TILT_COMPONENT(camSwitcher)
 public:
     static inline engine::Ref<camSwitcher> instance;  // the most recently created rig

@@ -8,7 +8,7 @@
 
 namespace game {
 
-class ANALYTICS : public engine::Behaviour {
+class ANALYTICS final : public engine::Behaviour {
     TILT_COMPONENT(ANALYTICS)
 public:
     static inline engine::Ref<ANALYTICS> instance;

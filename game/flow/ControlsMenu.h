@@ -22,7 +22,7 @@ class UiSystem;
 
 namespace game {
 
-class ControlsMenu : public engine::Behaviour {
+class ControlsMenu final : public engine::Behaviour {
     TILT_COMPONENT(ControlsMenu)
 public:
     static constexpr int kSlotsPerRow = 2 * engine::input::kSlots;

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class GUIController : public engine::Behaviour {
+class GUIController final : public engine::Behaviour {
     TILT_COMPONENT(GUIController)
 public:
     // The HUD of the running level: the most recently woken one.

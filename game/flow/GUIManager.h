@@ -19,7 +19,7 @@
 
 namespace game {
 
-class GUIManager : public engine::Behaviour {
+class GUIManager final : public engine::Behaviour {
     TILT_COMPONENT(GUIManager)
 public:
     // The number of levels (locks + 1), set at every menu start and read by the level's HUD; 0

@@ -10,7 +10,7 @@
 
 namespace game {
 
-class LevelRecord : public engine::Behaviour {
+class LevelRecord final : public engine::Behaviour {
     TILT_COMPONENT(LevelRecord)
 public:
     int level = 0;  // 1-based

@@ -24,7 +24,7 @@ void setVolume(engine::Engine& engine, const std::string& channel, int percent);
 // Every stored channel volume to the sound.
 void applyStoredVolumes(engine::Engine& engine);
 
-class PlayerSettings : public engine::Behaviour {
+class PlayerSettings final : public engine::Behaviour {
     TILT_COMPONENT(PlayerSettings)
 public:
     void awake() override;

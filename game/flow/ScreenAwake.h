@@ -5,7 +5,7 @@
 
 namespace game {
 
-class ScreenAwake : public engine::Behaviour {
+class ScreenAwake final : public engine::Behaviour {
     TILT_COMPONENT(ScreenAwake)
 public:
     void awake() override;

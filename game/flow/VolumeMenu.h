@@ -13,7 +13,7 @@
 
 namespace game {
 
-class VolumeMenu : public engine::Behaviour {
+class VolumeMenu final : public engine::Behaviour {
     TILT_COMPONENT(VolumeMenu)
 public:
     static constexpr int kStep = 10;  // percent a button press moves

@@ -4,7 +4,7 @@
 
 namespace game {
 
-class splashLoading : public engine::Behaviour {
+class splashLoading final : public engine::Behaviour {
     TILT_COMPONENT(splashLoading)
 public:
     static constexpr float kDelay = 3.5f;  // seconds of the splash

@@ -20,7 +20,7 @@ namespace game {
 
 class Motorcycle_Controller;
 
-class BodyTrigger : public engine::Behaviour {
+class BodyTrigger final : public engine::Behaviour {
     TILT_COMPONENT(BodyTrigger)
 public:
     // The rider's body of the bike being ridden: the most recently woken one.

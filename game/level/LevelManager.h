@@ -27,7 +27,7 @@
 
 namespace game {
 
-class LevelManager : public engine::Behaviour {
+class LevelManager final : public engine::Behaviour {
     TILT_COMPONENT(LevelManager)
 public:
     // The level run of the scene: the most recently woken one.

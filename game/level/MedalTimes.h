@@ -17,7 +17,7 @@ enum class Medal { None = 0, Bronze = 1, Silver = 2, Gold = 3 };
 // "gold", "silver", "bronze" or "" for none.
 std::string medalName(Medal medal);
 
-class MedalTimes : public engine::Component {
+class MedalTimes final : public engine::Component {
     TILT_COMPONENT(MedalTimes)
 public:
     static constexpr float kLongest = 3600;  // seconds: no set time is longer

@@ -1,7 +1,7 @@
 #include "game/level/RunTimer.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -47,8 +47,14 @@ int RunTimer::toMilliseconds(int steps) const {
 
 std::string RunTimer::format(int milliseconds) {
     const int ms = std::max(milliseconds, 0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d.%02d", ms / 60000, ms / 1000 % 60, ms / 10 % 100);
+    const int seconds = ms / 1000 % 60, hundredths = ms / 10 % 100;
+    // "m:ss.hh" digit by digit: the label changes every step.
+    std::string text = std::to_string(ms / 60000) + ":00.00";
+    char* digits = &text[text.size() - 5];
+    digits[0] = static_cast<char>('0' + seconds / 10);
+    digits[1] = static_cast<char>('0' + seconds % 10);
+    digits[3] = static_cast<char>('0' + hundredths / 10);
+    digits[4] = static_cast<char>('0' + hundredths % 10);
     return text;
 }
 

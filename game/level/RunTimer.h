@@ -21,7 +21,7 @@
 
 namespace game {
 
-class RunTimer : public engine::Behaviour {
+class RunTimer final : public engine::Behaviour {
     TILT_COMPONENT(RunTimer)
 public:
     // The clock of the running level: the most recently woken one.

@@ -24,7 +24,7 @@ namespace game {
 
 class Motorcycle_Controller;
 
-class Triggers : public engine::Behaviour {
+class Triggers final : public engine::Behaviour {
     TILT_COMPONENT(Triggers)
 public:
     // A wheel has crossed the finish line in this run: no wheel crash starts the fail check any

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class failcube : public engine::Behaviour {
+class failcube final : public engine::Behaviour {
     TILT_COMPONENT(failcube)
 public:
     static constexpr float kRespawnDelay = 2;  // seconds from the fall to the new bike

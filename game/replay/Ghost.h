@@ -14,7 +14,7 @@
 
 namespace game::replay {
 
-class Ghost : public engine::Behaviour {
+class Ghost final : public engine::Behaviour {
     TILT_COMPONENT(Ghost)
 public:
     float opacity = 0.35f;  // how much of the ghost's colour shows (its meshes' alpha is multiplied by it)

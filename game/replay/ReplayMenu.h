@@ -10,7 +10,7 @@
 
 namespace game::replay {
 
-class ReplayMenu : public engine::Behaviour {
+class ReplayMenu final : public engine::Behaviour {
     TILT_COMPONENT(ReplayMenu)
 public:
     std::vector<engine::Ref<engine::GameObject>> watch;   // watch buttons, level 1 first
