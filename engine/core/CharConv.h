@@ -66,4 +66,17 @@ std::string fixedText(T value, int decimals) {
     }
 }
 
+// The value with `digits` significant digits, trailing zeros dropped, as "%.Ng" ("%g": 6).
+template <class T>
+std::string generalText(T value, int digits = 6) {
+    char buffer[64];
+    if constexpr (!kCharConvFloats) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        return buffer;
+    } else {
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::general, digits);
+        return std::string(buffer, end);
+    }
+}
+
 }  // namespace engine

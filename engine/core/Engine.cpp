@@ -37,10 +37,12 @@ Engine& Engine::current() {
 
 void Engine::addSystem(EngineSystem& system) {
     if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+    found_.clear();
 }
 
 void Engine::removeSystem(EngineSystem& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
+    found_.clear();
 }
 
 void Engine::logFailure(const char* hook, Component& where, const std::exception& e) {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/FrameProfile.h"
@@ -72,11 +74,18 @@ public:
     // there already changes nothing (it never takes two turns).
     void addSystem(EngineSystem& system);
     void removeSystem(EngineSystem& system);
+    // The first system that is a T, or null. Scripts ask every frame: the answer for each type is
+    // kept until a system comes or goes.
     template <class T>
     T* system() const {
+        const std::type_info* type = &typeid(T);
+        for (const auto& [t, found] : found_)
+            if (t == type) return static_cast<T*>(found);
+        T* first = nullptr;
         for (EngineSystem* s : systems_)
-            if (auto* t = dynamic_cast<T*>(s)) return t;
-        return nullptr;
+            if ((first = dynamic_cast<T*>(s))) break;
+        found_.emplace_back(type, first);
+        return first;
     }
 
     // Runs one frame of `frameSeconds` of real time, or of the length frameLengths gives.
@@ -101,6 +110,7 @@ private:
     void logFailure(const char* hook, Component& where, const std::exception& e);
 
     std::vector<EngineSystem*> systems_;
+    mutable std::vector<std::pair<const std::type_info*, void*>> found_;  // system<T>'s answers
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
 };

@@ -53,11 +53,20 @@ DrawList RenderSystem::collect() const {
 }
 
 Camera* RenderSystem::mainCamera() const {
+    // The world's cameras in walk order change only with its tree; which one is on screen may
+    // change with any frame (depths, objects switched off or going), so that is looked at each time.
+    World& world = engine_.world;
+    if (camerasVersion_ != world.structureVersion()) {
+        cameras_.clear();
+        for (GameObject* object : world.liveObjects())
+            for (Camera* c : object->getComponents<Camera>()) cameras_.push_back(std::static_pointer_cast<Camera>(c->shared_from_this()));
+        camerasVersion_ = world.structureVersion();
+    }
     Camera* best = nullptr;
-    for (GameObject* object : engine_.world.liveObjects()) {
-        if (!object->activeInHierarchy() || object->destroyPending()) continue;
-        for (Camera* c : object->getComponents<Camera>())
-            if (c->isLive() && (!best || c->depth >= best->depth)) best = c;
+    for (const auto& weak : cameras_) {
+        Camera* c = weak.lock().get();
+        if (!c || !c->isLive() || !c->gameObject().activeInHierarchy() || c->gameObject().destroyPending()) continue;
+        if (!best || c->depth >= best->depth) best = c;
     }
     return best;
 }

@@ -75,6 +75,9 @@ private:
     // version `movingVersion_` (they change only with it).
     std::vector<std::weak_ptr<Component>> moving_;
     std::optional<std::uint64_t> movingVersion_;
+    // The cameras of the live objects in walk order, as of the structure version `camerasVersion_`.
+    mutable std::vector<std::weak_ptr<Camera>> cameras_;
+    mutable std::optional<std::uint64_t> camerasVersion_;
 };
 
 // Registers Camera, Light, MeshRenderer, SkyMaterial, RenderSettings, ParticleEmitter,

@@ -1,9 +1,10 @@
 #include "game/bike/Bike_Controller.h"
 
-#include <cstdio>
+#include <string>
 #include <stdexcept>
 #include <glm/geometric.hpp>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -24,9 +25,9 @@ engine::RigidBody& bodyOf(const engine::Ref<engine::GameObject>& wheel, const ch
 }
 
 std::string vectorText(const glm::vec3& v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return text;
+    std::string text = "(";
+    for (int i = 0; i < 3; ++i) text.append(i ? ", " : "").append(engine::fixedText(static_cast<double>(v[i]), 2));
+    return text + ")";
 }
 
 }  // namespace
@@ -107,10 +108,8 @@ bool Bike_Controller::isGrounded() const {
 
 void Bike_Controller::onGUI(engine::GuiEvent& event) {
     const glm::vec3 velocity = bikesRigidbody ? bikesRigidbody->velocity() : glm::vec3(0);
-    char speedText[32];
-    std::snprintf(speedText, sizeof speedText, "%g", currentSpeed_);
     event.label({20, 10, 300, 100}, "Velocity: " + vectorText(velocity));
-    event.label({20, 25, 300, 100}, std::string("Speed: ") + speedText);
+    event.label({20, 25, 300, 100}, "Speed: " + engine::generalText(currentSpeed_));
     event.label({20, 40, 300, 100}, std::string("On Ground: ") + (onGround ? "True" : "False"));
 }
 
