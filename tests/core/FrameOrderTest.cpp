@@ -185,6 +185,23 @@ TEST(Engines, TheCurrentEngineIsTheLatestAliveWhateverOrderTheyEndIn) {
     }
 }
 
+// A system is found by its type or a base of it, and not once it is gone, whatever was asked before.
+TEST(Engines, SystemsAreFoundByTypeAsTheyComeAndGo) {
+    Engine engine;
+    EXPECT_EQ(engine.system<StepProbe>(), nullptr);
+    StepProbe steps, more;
+    engine.addSystem(steps);
+    EXPECT_EQ(engine.system<StepProbe>(), &steps);
+    EXPECT_EQ(engine.system<EngineSystem>(), &steps);
+    engine.addSystem(more);
+    EXPECT_EQ(engine.system<StepProbe>(), &steps) << "the first one added";
+    engine.removeSystem(steps);
+    EXPECT_EQ(engine.system<StepProbe>(), &more);
+    engine.removeSystem(more);
+    EXPECT_EQ(engine.system<StepProbe>(), nullptr);
+    EXPECT_EQ(engine.system<EngineSystem>(), nullptr);
+}
+
 // Runs its action once, in the update of the frame it is armed for: a script changing the world in
 // the middle of the walk.
 class Meddler : public Behaviour {

@@ -55,5 +55,43 @@ TEST(Headless, CamerasHiddenUnderAWholeScreenCameraAreNotDrawn) {
     }
 }
 
+// The camera on screen is the live one of highest depth (the later of equals), through every change
+// a frame may bring: a depth set, an object switched off, a camera added or destroyed.
+TEST(Headless, TheMainCameraFollowsEveryChange) {
+    Engine engine;
+    RenderSystem render{engine};
+    engine.addSystem(render);
+    auto camera = [&](const char* name, float depth) -> Camera& {
+        auto& cam = engine.world.create(name).addComponent<Camera>();
+        cam.depth = depth;
+        return cam;
+    };
+    Camera& a = camera("A", 0);
+    Camera& b = camera("B", 1);
+    auto main = [&] {
+        engine.frame(1.0f / 60);
+        const Camera* c = render.mainCamera();
+        return c ? c->gameObject().name() : std::string("none");
+    };
+    EXPECT_EQ(main(), "B");
+    a.depth = 1;
+    EXPECT_EQ(main(), "B") << "the later of two equal depths";
+    a.depth = 2;
+    EXPECT_EQ(main(), "A");
+    a.gameObject().setActive(false);
+    EXPECT_EQ(main(), "B");
+    Camera& c = camera("C", 5);
+    EXPECT_EQ(main(), "C");
+    c.setEnabled(false);
+    EXPECT_EQ(main(), "B");
+    c.setEnabled(true);
+    engine.world.destroy(c.gameObject());
+    EXPECT_EQ(render.mainCamera(), &c) << "a camera destroyed goes at the frame's end";
+    EXPECT_EQ(main(), "B");
+    engine.world.destroy(b.gameObject());
+    a.gameObject().setActive(true);
+    EXPECT_EQ(main(), "A");
+}
+
 }  // namespace
 }  // namespace engine::render
