@@ -343,7 +343,7 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
     cb.hitTriggers = raysHitTriggers_;
     cb.direction = toBt(dir);
     RayWalk walk(from, to, cb);
-    impl_->broadphase.rayTest(from, to, walk);
+    impl_->broadphase.rayTest(from, to, walk, btVector3(0, 0, 0), btVector3(0, 0, 0));  // a ray: no box to grow by
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * reach;
     hit.point = origin + dir * hit.distance;
