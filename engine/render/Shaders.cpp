@@ -115,10 +115,10 @@ void main() {
     // Schlick's stand-in for pow(x, k): one division instead of a logarithm and an exponential.
     float x = max(dot(n, normalize(toLight + toEye)), 0.0);
     float k = mix(8.0, 96.0, vGloss);
-    float spec = ndl > 0.0 ? x / (k - k * x + x) * vGloss : 0.0;
+    float specular = ndl > 0.0 ? x / (k - k * x + x) * vGloss : 0.0;
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     float rim = edge * edge * edge * 0.15;
-    vec3 color = base.rgb * (vAmbient * (1.0 + rim) + diffuse * visible) + uLightColor * spec * visible;
+    vec3 color = base.rgb * (vAmbient * (1.0 + rim) + diffuse * visible) + uLightColor * specular * visible;
     if (uFog.y > uFog.x) {
         float f = clamp((distance2 * inverseDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
