@@ -74,7 +74,9 @@ std::string generalText(T value, int digits = 6) {
         std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
         return buffer;
     } else {
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::general, digits);
+        // A float's exact value has the same digits as its double's, so T goes in as it is (which
+        // also keeps the call out of libraries without floating-point to_chars).
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
         return std::string(buffer, end);
     }
 }
