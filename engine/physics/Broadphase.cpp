@@ -83,21 +83,17 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, 
 
 // Bullet's walk keeps a stack of node pairs and takes the last pushed first: the second child
 // before the first. This one tests a node's children as it reaches it, goes on into the second
-// when it overlaps and keeps the first for later: the same leaves in the same order.
-void Broadphase::pairsWith(const btDbvt& tree, btDbvtProxy& proxy) {
-    const btDbvtNode* leaf = proxy.leaf;
-    const btDbvtNode* n = tree.m_root;
-    if (!n || !leaf) return;
-    ATTRIBUTE_ALIGNED16(const btDbvtVolume) box = leaf->volume;
-    auto meets = [&](const btDbvtNode* node) { return node != leaf && Intersect(node->volume, box); };
-    if (!meets(n)) return;
+// when it is entered and keeps the first for later: the same leaves in the same order.
+template <class Enters, class Visit>
+void Broadphase::walk(const btDbvtNode* n, Enters enters, Visit visit) {
+    if (!n || !enters(n)) return;
     stack_.clear();
     for (;;) {
         if (n->isinternal()) {
             const btDbvtNode* first = n->childs[0];
             const btDbvtNode* second = n->childs[1];
-            const bool inFirst = meets(first);
-            if (meets(second)) {
+            const bool inFirst = enters(first);
+            if (enters(second)) {
                 if (inFirst) stack_.push_back(first);
                 n = second;
                 continue;
@@ -107,13 +103,23 @@ void Broadphase::pairsWith(const btDbvt& tree, btDbvtProxy& proxy) {
                 continue;
             }
         } else {
-            m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(n->data), &proxy);
-            ++m_newpairs;
+            visit(n);
         }
         if (stack_.empty()) return;
         n = stack_.back();
         stack_.pop_back();
     }
+}
+
+void Broadphase::pairsWith(const btDbvt& tree, btDbvtProxy& proxy) {
+    const btDbvtNode* leaf = proxy.leaf;
+    if (!leaf) return;
+    ATTRIBUTE_ALIGNED16(const btDbvtVolume) box = leaf->volume;
+    walk(tree.m_root, [&](const btDbvtNode* node) { return node != leaf && Intersect(node->volume, box); },
+         [&](const btDbvtNode* node) {
+             m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), &proxy);
+             ++m_newpairs;
+         });
 }
 
 void Broadphase::rayTest(const btVector3& rayFrom, const btVector3&, btBroadphaseRayCallback& callback,
@@ -124,37 +130,14 @@ void Broadphase::rayTest(const btVector3& rayFrom, const btVector3&, btBroadphas
 
 void Broadphase::rayWalk(const btDbvt& tree, const btVector3& rayFrom, btBroadphaseRayCallback& callback,
                          const btVector3& aabbMin, const btVector3& aabbMax) {
-    const btDbvtNode* n = tree.m_root;
-    if (!n) return;
     const btScalar lambdaMax = callback.m_lambda_max;  // as far as the ray goes, for this whole tree
-    auto crosses = [&](const btDbvtNode* node) {
-        const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
-        btScalar tmin = 1.f;
-        return btRayAabb2(rayFrom, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.f, lambdaMax);
-    };
-    if (!crosses(n)) return;
-    stack_.clear();
-    for (;;) {
-        if (n->isinternal()) {
-            const btDbvtNode* first = n->childs[0];
-            const btDbvtNode* second = n->childs[1];
-            const bool inFirst = crosses(first);
-            if (crosses(second)) {
-                if (inFirst) stack_.push_back(first);
-                n = second;
-                continue;
-            }
-            if (inFirst) {
-                n = first;
-                continue;
-            }
-        } else {
-            callback.process(static_cast<btDbvtProxy*>(n->data));
-        }
-        if (stack_.empty()) return;
-        n = stack_.back();
-        stack_.pop_back();
-    }
+    walk(tree.m_root,
+         [&](const btDbvtNode* node) {
+             const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
+             btScalar tmin = 1.f;
+             return btRayAabb2(rayFrom, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.f, lambdaMax);
+         },
+         [&](const btDbvtNode* node) { callback.process(static_cast<btDbvtProxy*>(node->data)); });
 }
 
 }  // namespace engine::physics_detail

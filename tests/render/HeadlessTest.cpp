@@ -10,6 +10,12 @@
 namespace engine::render {
 namespace {
 
+Camera& addCamera(Engine& engine, const char* name, float depth) {
+    auto& camera = engine.world.create(name).addComponent<Camera>();
+    camera.depth = depth;
+    return camera;
+}
+
 TEST(Headless, TheSceneRunsWithoutAnyGlContext) {
     ShowcaseEngine s;
     for (int i = 0; i < 60; ++i) s.engine.frame(1.0f / 60);
@@ -38,14 +44,9 @@ TEST(Headless, CamerasHiddenUnderAWholeScreenCameraAreNotDrawn) {
         Engine engine;
         RenderSystem render{engine};
         engine.addSystem(render);
-        auto camera = [&](const char* name, float depth) -> Camera& {
-            auto& cam = engine.world.create(name).addComponent<Camera>();
-            cam.depth = depth;
-            return cam;
-        };
-        camera("Middle", 1);
-        Camera& top = camera("Top", 2);
-        camera("Bottom", 0);
+        addCamera(engine, "Middle", 1);
+        Camera& top = addCamera(engine, "Top", 2);
+        addCamera(engine, "Bottom", 0);
         top.clearToSky = c.topClears;
         top.viewport = c.topViewport;
         engine.frame(1.0f / 60);
@@ -61,13 +62,8 @@ TEST(Headless, TheMainCameraFollowsEveryChange) {
     Engine engine;
     RenderSystem render{engine};
     engine.addSystem(render);
-    auto camera = [&](const char* name, float depth) -> Camera& {
-        auto& cam = engine.world.create(name).addComponent<Camera>();
-        cam.depth = depth;
-        return cam;
-    };
-    Camera& a = camera("A", 0);
-    Camera& b = camera("B", 1);
+    Camera& a = addCamera(engine, "A", 0);
+    Camera& b = addCamera(engine, "B", 1);
     auto main = [&] {
         engine.frame(1.0f / 60);
         const Camera* c = render.mainCamera();
@@ -80,7 +76,7 @@ TEST(Headless, TheMainCameraFollowsEveryChange) {
     EXPECT_EQ(main(), "A");
     a.gameObject().setActive(false);
     EXPECT_EQ(main(), "B");
-    Camera& c = camera("C", 5);
+    Camera& c = addCamera(engine, "C", 5);
     EXPECT_EQ(main(), "C");
     c.setEnabled(false);
     EXPECT_EQ(main(), "B");

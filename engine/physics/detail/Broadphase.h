@@ -24,6 +24,9 @@ private:
     // Offers `callback` every leaf of `tree` whose box, grown by the cast shape's, the ray crosses.
     void rayWalk(const btDbvt& tree, const btVector3& rayFrom, btBroadphaseRayCallback& callback,
                  const btVector3& aabbMin, const btVector3& aabbMax);
+    // Walks down from `root` into every node `enters` lets in, calling `visit` on each leaf reached.
+    template <class Enters, class Visit>
+    void walk(const btDbvtNode* root, Enters enters, Visit visit);
     std::vector<const btDbvtNode*> stack_;
 };
 
