@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/Broadphase.h"
 #include "engine/physics/detail/Records.h"
+#include "engine/physics/detail/ConstraintSolver.h"
 
 namespace engine {
 class Component;
@@ -78,7 +79,7 @@ struct Impl {
     btDefaultCollisionConfiguration config{pools()};
     btCollisionDispatcher dispatcher{&config};
     Broadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 

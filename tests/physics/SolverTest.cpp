@@ -1,0 +1,111 @@
+// The physics layer's solver does Bullet's own arithmetic: the same scene stepped with it and with
+// Bullet's sequential impulse solver ends in the same bits. The scene has what the solver's rows
+// come from: hinged chains (with limits and a motor), a six-axis spring joint, bodies held in the
+// plane, contacts with friction and rolling friction, and a body that slides.
+#include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/detail/ConstraintSolver.h"
+
+namespace tiltline_test {
+namespace {
+
+struct Scene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    std::unique_ptr<btConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    btBoxShape ground{btVector3(20, 0.5f, 5)};
+    btBoxShape brick{btVector3(0.3f, 0.2f, 0.2f)};
+    btSphereShape ball{0.25f};
+    std::vector<std::unique_ptr<btMotionState>> states;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+    explicit Scene(std::unique_ptr<btConstraintSolver> s) : solver(std::move(s)) {
+        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
+        world->getSolverInfo().m_numIterations = 12;
+        btTransform tilt(btQuaternion(btVector3(0, 0, 1), -0.15f), btVector3(0, -0.5f, 0));
+        add(0, ground, tilt);
+        // A chain of four bricks on hinges about z, the first one hung from the world.
+        btRigidBody* previous = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            btRigidBody& b = add(1, brick, btTransform(btQuaternion::getIdentity(), btVector3(-3 + 0.6f * i, 3, 0)));
+            b.setLinearFactor(btVector3(1, 1, 0));
+            b.setAngularFactor(btVector3(0, 0, 1));
+            btHingeConstraint* h = previous
+                ? new btHingeConstraint(*previous, b, btVector3(0.3f, 0, 0), btVector3(-0.3f, 0, 0), btVector3(0, 0, 1), btVector3(0, 0, 1))
+                : new btHingeConstraint(b, btVector3(-0.3f, 0, 0), btVector3(0, 0, 1));
+            if (i == 1) h->setLimit(-0.4f, 0.3f);
+            if (i == 2) h->enableAngularMotor(true, 2.0f, 0.5f);
+            joint(h);
+            previous = &b;
+        }
+        // A ball on a six-axis spring below the chain's end, and balls rolling down the slope.
+        btRigidBody& hanging = add(0.5f, ball, btTransform(btQuaternion::getIdentity(), btVector3(-0.8f, 2, 0)));
+        auto* spring = new btGeneric6DofSpring2Constraint(*previous, hanging, btTransform(btQuaternion::getIdentity(), btVector3(0.3f, 0, 0)),
+                                                          btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, 0)));
+        for (int axis = 0; axis < 3; ++axis) {
+            spring->enableSpring(axis, true);
+            spring->setStiffness(axis, 80);
+            spring->setDamping(axis, 0.5f);
+        }
+        joint(spring);
+        for (int i = 0; i < 3; ++i) {
+            btRigidBody& b = add(2, ball, btTransform(btQuaternion::getIdentity(), btVector3(1.0f + i, 1.0f + 0.3f * i, 0)));
+            b.setFriction(0.8f);
+            b.setRollingFriction(0.05f * i);
+        }
+        btRigidBody& slider = add(3, brick, btTransform(btQuaternion::getIdentity(), btVector3(4, 0.4f, 0)));
+        slider.setFriction(0.3f);
+        slider.setLinearVelocity(btVector3(-6, 0, 0));
+    }
+    ~Scene() {
+        for (auto& j : joints) world->removeConstraint(j.get());
+        for (auto& b : bodies) world->removeRigidBody(b.get());
+    }
+
+    btRigidBody& add(float mass, btCollisionShape& shape, const btTransform& pose) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+        states.push_back(std::make_unique<btDefaultMotionState>(pose));
+        bodies.push_back(std::make_unique<btRigidBody>(mass, states.back().get(), &shape, inertia));
+        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        world->addRigidBody(bodies.back().get());
+        return *bodies.back();
+    }
+    void joint(btTypedConstraint* j) {
+        joints.emplace_back(j);
+        world->addConstraint(j, true);
+    }
+};
+
+TEST(Solver, StepsTheSameBitsAsBulletsOwn) {
+    Scene bullet(std::make_unique<btSequentialImpulseConstraintSolver>());
+    Scene ours(std::make_unique<engine::physics_detail::ConstraintSolver>());
+    for (int step = 1; step <= 300; ++step) {
+        bullet.world->stepSimulation(0.02f, 0, 0.02f);
+        ours.world->stepSimulation(0.02f, 0, 0.02f);
+        for (std::size_t i = 0; i < bullet.bodies.size(); ++i) {
+            const btRigidBody& a = *bullet.bodies[i];
+            const btRigidBody& b = *ours.bodies[i];
+            ASSERT_EQ(0, std::memcmp(a.getWorldTransform().getOrigin().m_floats, b.getWorldTransform().getOrigin().m_floats, 3 * sizeof(float)))
+                << "body " << i << " at step " << step;
+            ASSERT_EQ(0, std::memcmp(a.getLinearVelocity().m_floats, b.getLinearVelocity().m_floats, 3 * sizeof(float)))
+                << "body " << i << " at step " << step;
+            ASSERT_EQ(0, std::memcmp(a.getAngularVelocity().m_floats, b.getAngularVelocity().m_floats, 3 * sizeof(float)))
+                << "body " << i << " at step " << step;
+        }
+    }
+    // The scene moved: the chain swung, the balls rolled and the slider slowed.
+    EXPECT_GT(ours.bodies[4]->getWorldTransform().getOrigin().distance(btVector3(-1.2f, 3, 0)), 0.5f);
+    EXPECT_LT(ours.bodies.back()->getLinearVelocity().length(), 6.0f);
+}
+
+}  // namespace
+}  // namespace tiltline_test
