@@ -20,6 +20,9 @@ subject to the following restrictions:
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::physics_detail {
 
@@ -36,6 +39,18 @@ void listRemove(btDbvtProxy* item, btDbvtProxy*& list) {
     if (item->links[0]) item->links[0]->links[1] = item->links[1];
     else list = item->links[1];
     if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+// Bullet's test of two boxes for overlap, with one branch where Bullet's takes up to six: the walks
+// below go where it leads, and a guess wrong at each of six branches costs more than the test.
+bool overlap(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE2__)
+    const __m128 low = _mm_cmple_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats));
+    const __m128 high = _mm_cmpge_ps(_mm_loadu_ps(a.Maxs().m_floats), _mm_loadu_ps(b.Mins().m_floats));
+    return (_mm_movemask_ps(_mm_and_ps(low, high)) & 7) == 7;
+#else
+    return Intersect(a, b);
+#endif
 }
 
 }  // namespace
@@ -115,7 +130,7 @@ void Broadphase::pairsWith(const btDbvt& tree, btDbvtProxy& proxy) {
     const btDbvtNode* leaf = proxy.leaf;
     if (!leaf) return;
     ATTRIBUTE_ALIGNED16(const btDbvtVolume) box = leaf->volume;
-    walk(tree.m_root, [&](const btDbvtNode* node) { return node != leaf && Intersect(node->volume, box); },
+    walk(tree.m_root, [&](const btDbvtNode* node) { return node != leaf && overlap(node->volume, box); },
          [&](const btDbvtNode* node) {
              m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), &proxy);
              ++m_newpairs;
