@@ -96,9 +96,10 @@ btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject
         if (iteration < c.m_overrideNumSolverIterations) row(c);
     }
     if (iteration >= info.m_numIterations) return residual;
-    // Constraints that solve themselves.
+    // Constraints that solve themselves: of Bullet's, only the cone twist does; every other one's
+    // own solving does nothing, and the bodies it would look up were set up before the passes.
     for (int j = 0; j < numConstraints; j++) {
-        if (!constraints[j]->isEnabled()) continue;
+        if (!constraints[j]->isEnabled() || constraints[j]->getConstraintType() != CONETWIST_CONSTRAINT_TYPE) continue;
         const int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
         const int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
         constraints[j]->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
