@@ -1,8 +1,10 @@
 // The solver's pass over the rows as Bullet's btSequentialImpulseConstraintSolver does it (its
 // solveSingleIteration and its scalar row step), for the solver modes the world uses, with the row
-// step done four lanes at a time and inlined.
+// step done four lanes at a time and inlined; and its set-up of the joints' rows (convertJoints and
+// convertJoint), with each row's finishing arithmetic done four lanes at a time.
 // Altered from Bullet Physics' btSequentialImpulseConstraintSolver.cpp: this is not the original
-// code; the row step is rewritten and the modes the world does not use are left to the original.
+// code; the row step and the joints' set-up are rewritten and the modes the world does not use are
+// left to the original.
 // Its notice:
 /*
 Bullet Continuous Collision Detection and Physics Library
@@ -22,6 +24,8 @@ subject to the following restrictions:
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include <cstring>
 
 namespace engine::physics_detail {
 
@@ -76,7 +80,165 @@ inline btScalar solveRow(btSolverBody& a, btSolverBody& b, const btSolverConstra
     return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
 }
 
+// The four dot products of p0..p3 (each (x·x' + y·y') + z·z', from the lanes' products), one a lane.
+inline __m128 dots(__m128 p0, __m128 p1, __m128 p2, __m128 p3) {
+    const __m128 lo01 = _mm_unpacklo_ps(p0, p1), lo23 = _mm_unpacklo_ps(p2, p3);
+    const __m128 hi01 = _mm_unpackhi_ps(p0, p1), hi23 = _mm_unpackhi_ps(p2, p3);
+    return _mm_add_ps(_mm_add_ps(_mm_movelh_ps(lo01, lo23), _mm_movehl_ps(lo23, lo01)), _mm_movelh_ps(hi01, hi23));
+}
+
+template <int lane>
+inline float at(__m128 v) {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(lane, lane, lane, lane)));
+}
+
+// What a joint's row needs of one of its bodies: the world inverse inertia tensor by columns (a
+// matrix times a vector is then three products and two sums a lane, each lane the row's dot product
+// in Bullet's order), the angular factor, the inverse mass, and the velocities the row's bias
+// starts from (with the external impulses of a body the solver moves, as Bullet adds them).
+struct BodyTerms {
+    __m128 column0, column1, column2, angularFactor, invMass, linear, angular;
+
+    BodyTerms(const btRigidBody& body, const btSolverBody& solverBody) {
+        const btMatrix3x3& m = body.getInvInertiaTensorWorld();
+        __m128 r0 = load(m[0]), r1 = load(m[1]), r2 = load(m[2]), r3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        column0 = r0;
+        column1 = r1;
+        column2 = r2;
+        angularFactor = load(body.getAngularFactor());
+        invMass = _mm_set1_ps(body.getInvMass());
+        const bool moved = solverBody.m_originalBody != nullptr;
+        linear = _mm_add_ps(load(body.getLinearVelocity()), moved ? load(solverBody.m_externalForceImpulse) : _mm_setzero_ps());
+        angular = _mm_add_ps(load(body.getAngularVelocity()), moved ? load(solverBody.m_externalTorqueImpulse) : _mm_setzero_ps());
+    }
+    // The inverse inertia tensor times v, each lane ((m[i][0]·v.x + m[i][1]·v.y) + m[i][2]·v.z).
+    __m128 inertia(__m128 v) const {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0))),
+                                     _mm_mul_ps(column1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))),
+                          _mm_mul_ps(column2, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
+    }
+};
+
+// Bullet's vectors made from three numbers have a fourth lane of zero.
+inline void storeXyz(btVector3& v, __m128 x) {
+    _mm_storeu_ps(v.m_floats, _mm_and_ps(x, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1))));
+}
+
 }  // namespace
+
+void ConstraintSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+    for (int j = 0; j < numConstraints; j++) {
+        constraints[j]->buildJacobian();
+        constraints[j]->internalSetAppliedImpulse(0.0f);
+    }
+    int totalRows = 0;
+    m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+    for (int i = 0; i < numConstraints; i++) {
+        btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+        if (btJointFeedback* feedback = constraints[i]->getJointFeedback()) {
+            feedback->m_appliedForceBodyA.setZero();
+            feedback->m_appliedTorqueBodyA.setZero();
+            feedback->m_appliedForceBodyB.setZero();
+            feedback->m_appliedTorqueBodyB.setZero();
+        }
+        if (constraints[i]->isEnabled()) {
+            constraints[i]->getInfo1(&info1);
+        } else {
+            info1.m_numConstraintRows = 0;
+            info1.nub = 0;
+        }
+        totalRows += info1.m_numConstraintRows;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(totalRows);
+    int currentRow = 0;
+    for (int i = 0; i < numConstraints; i++) {
+        const int rows = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+        if (rows) {
+            btTypedConstraint* constraint = constraints[i];
+            const int a = solverBodyOf(constraint->getRigidBodyA(), info.m_timeStep);
+            const int b = solverBodyOf(constraint->getRigidBodyB(), info.m_timeStep);
+            convertJointRows(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, rows, a, b, info);
+        }
+        currentRow += rows;
+    }
+}
+
+int ConstraintSolver::solverBodyOf(btCollisionObject& body, btScalar timeStep) {
+    const int id = body.getCompanionId();
+    return id >= 0 ? id : getOrInitSolverBody(body, timeStep);
+}
+
+void ConstraintSolver::convertJointRows(btSolverConstraint* row, btTypedConstraint* constraint, int rows, int solverBodyIdA,
+                                        int solverBodyIdB, const btContactSolverInfo& info) {
+    const int iterations = constraint->getOverrideNumSolverIterations() > 0 ? constraint->getOverrideNumSolverIterations()
+                                                                             : info.m_numIterations;
+    if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+    for (int j = 0; j < rows; j++) {
+        std::memset(static_cast<void*>(&row[j]), 0, sizeof(btSolverConstraint));
+        row[j].m_lowerLimit = -SIMD_INFINITY;
+        row[j].m_upperLimit = SIMD_INFINITY;
+        row[j].m_appliedImpulse = 0.f;
+        row[j].m_appliedPushImpulse = 0.f;
+        row[j].m_solverBodyIdA = solverBodyIdA;
+        row[j].m_solverBodyIdB = solverBodyIdB;
+        row[j].m_overrideNumSolverIterations = iterations;
+    }
+
+    btTypedConstraint::btConstraintInfo2 info2;
+    info2.fps = 1.f / info.m_timeStep;
+    info2.erp = info.m_erp;
+    info2.m_J1linearAxis = row->m_contactNormal1.m_floats;
+    info2.m_J1angularAxis = row->m_relpos1CrossNormal.m_floats;
+    info2.m_J2linearAxis = row->m_contactNormal2.m_floats;
+    info2.m_J2angularAxis = row->m_relpos2CrossNormal.m_floats;
+    info2.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+    info2.m_constraintError = &row->m_rhs;
+    row->m_cfm = info.m_globalCfm;
+    info2.m_damping = info.m_damping;
+    info2.cfm = &row->m_cfm;
+    info2.m_lowerLimit = &row->m_lowerLimit;
+    info2.m_upperLimit = &row->m_upperLimit;
+    info2.m_numIterations = info.m_numIterations;
+    constraint->getInfo2(&info2);
+
+    // Each row's limits within the breaking impulse, its bodies' inertia times its angular parts,
+    // the inverse of its jacobian's diagonal and its right-hand side from the bodies' velocities.
+    const BodyTerms a(constraint->getRigidBodyA(), m_tmpSolverBodyPool[solverBodyIdA]);
+    const BodyTerms b(constraint->getRigidBodyB(), m_tmpSolverBodyPool[solverBodyIdB]);
+    const btScalar breaking = constraint->getBreakingImpulseThreshold();
+    const btScalar damping = info2.m_damping;
+    for (int j = 0; j < rows; j++) {
+        btSolverConstraint& c = row[j];
+        if (c.m_upperLimit >= breaking) c.m_upperLimit = breaking;
+        if (c.m_lowerLimit <= -breaking) c.m_lowerLimit = -breaking;
+        c.m_originalContactPoint = constraint;
+
+        const __m128 n1 = load(c.m_contactNormal1), r1 = load(c.m_relpos1CrossNormal);
+        const __m128 n2 = load(c.m_contactNormal2), r2 = load(c.m_relpos2CrossNormal);
+        const __m128 turnA = a.inertia(r1), turnB = b.inertia(r2);
+        storeXyz(c.m_angularComponentA, _mm_mul_ps(turnA, a.angularFactor));
+        storeXyz(c.m_angularComponentB, _mm_mul_ps(turnB, b.angularFactor));
+
+        // The jacobian's diagonal's four terms in lanes 0 and 1 of `first` and of `second`, the
+        // bodies' velocities along the row in lanes 2 and 3.
+        const __m128 first = dots(_mm_mul_ps(_mm_mul_ps(n1, a.invMass), n1), _mm_mul_ps(_mm_mul_ps(n2, b.invMass), n2),
+                                  _mm_mul_ps(n1, a.linear), _mm_mul_ps(n2, b.linear));
+        const __m128 second = dots(_mm_mul_ps(turnA, r1), _mm_mul_ps(turnB, r2), _mm_mul_ps(r1, a.angular), _mm_mul_ps(r2, b.angular));
+        const __m128 paired = _mm_add_ps(first, second);  // lane 0: the first two terms; lanes 2, 3: each body's velocity
+        btScalar sum = _mm_cvtss_f32(paired);
+        sum += at<1>(first);
+        sum += at<1>(second);
+        c.m_jacDiagABInv = btFabs(sum) > SIMD_EPSILON ? 1.f / sum : 0.f;
+
+        const btScalar relativeVelocity = at<2>(paired) + at<3>(paired);
+        const btScalar velocityError = 0.f - relativeVelocity * damping;
+        const btScalar penetrationImpulse = c.m_rhs * c.m_jacDiagABInv;
+        const btScalar velocityImpulse = velocityError * c.m_jacDiagABInv;
+        c.m_rhs = penetrationImpulse + velocityImpulse;
+        c.m_appliedImpulse = 0.f;
+    }
+}
 
 btScalar ConstraintSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                                 btPersistentManifold** manifolds, int numManifolds,

@@ -15,6 +15,14 @@ protected:
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                   int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
+
+private:
+    // Bullet's convertJoint, with each row's finishing arithmetic four lanes at a time.
+    void convertJointRows(btSolverConstraint* row, btTypedConstraint* constraint, int rows, int solverBodyIdA, int solverBodyIdB,
+                          const btContactSolverInfo& info);
+    // Bullet's getOrInitSolverBody, with its answer for a body already set up inline.
+    int solverBodyOf(btCollisionObject& body, btScalar timeStep);
 #endif
 };
 
