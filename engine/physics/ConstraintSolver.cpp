@@ -25,7 +25,7 @@ subject to the following restrictions:
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
-#include <cstring>
+#include <cstddef>
 
 namespace engine::physics_detail {
 
@@ -174,15 +174,23 @@ void ConstraintSolver::convertJointRows(btSolverConstraint* row, btTypedConstrai
     const int iterations = constraint->getOverrideNumSolverIterations() > 0 ? constraint->getOverrideNumSolverIterations()
                                                                              : info.m_numIterations;
     if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+    // Each row cleared, with its limits open and its bodies and passes set: the row's bytes in ten
+    // stores, as Bullet's clearing and its field by field writes leave them.
+    static_assert(sizeof(btSolverConstraint) == 160 && offsetof(btSolverConstraint, m_rhs) == 112 &&
+                  offsetof(btSolverConstraint, m_lowerLimit) == 120 && offsetof(btSolverConstraint, m_upperLimit) == 124 &&
+                  offsetof(btSolverConstraint, m_overrideNumSolverIterations) == 144 &&
+                  offsetof(btSolverConstraint, m_frictionIndex) == 148 && offsetof(btSolverConstraint, m_solverBodyIdA) == 152 &&
+                  offsetof(btSolverConstraint, m_solverBodyIdB) == 156,
+                  "the row's layout is Bullet's single precision one");
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 limits = _mm_setr_ps(0, 0, -SIMD_INFINITY, SIMD_INFINITY);
+    const __m128 ids = _mm_castsi128_ps(_mm_setr_epi32(iterations, 0, solverBodyIdA, solverBodyIdB));
     for (int j = 0; j < rows; j++) {
-        std::memset(static_cast<void*>(&row[j]), 0, sizeof(btSolverConstraint));
-        row[j].m_lowerLimit = -SIMD_INFINITY;
-        row[j].m_upperLimit = SIMD_INFINITY;
-        row[j].m_appliedImpulse = 0.f;
-        row[j].m_appliedPushImpulse = 0.f;
-        row[j].m_solverBodyIdA = solverBodyIdA;
-        row[j].m_solverBodyIdB = solverBodyIdB;
-        row[j].m_overrideNumSolverIterations = iterations;
+        float* bytes = reinterpret_cast<float*>(&row[j]);
+        for (int k = 0; k < 28; k += 4) _mm_storeu_ps(bytes + k, zero);
+        _mm_storeu_ps(bytes + 28, limits);
+        _mm_storeu_ps(bytes + 32, zero);
+        _mm_storeu_ps(bytes + 36, ids);
     }
 
     btTypedConstraint::btConstraintInfo2 info2;
