@@ -1,7 +1,9 @@
 // The physics layer's solver does Bullet's own arithmetic: the same scene stepped with it and with
 // Bullet's sequential impulse solver ends in the same bits. The scene has what the solver's rows
-// come from: hinged chains (with limits and a motor), a six-axis spring joint, bodies held in the
-// plane, contacts with friction and rolling friction, and a body that slides.
+// come from: hinged chains (with limits and a motor), a six-axis spring joint, the physics layer's
+// plane hinges (one pressed against its limit, one that breaks), joints with their own pass counts,
+// a switched-off joint and one that reports its forces, bodies held in the plane, contacts with
+// friction and rolling friction, and a body that slides.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/detail/ConstraintSolver.h"
+#include "engine/physics/detail/PlaneHinge.h"
 
 namespace tiltline_test {
 namespace {
@@ -26,6 +29,7 @@ struct Scene {
     std::vector<std::unique_ptr<btMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    btJointFeedback feedback;
 
     explicit Scene(std::unique_ptr<btConstraintSolver> s) : solver(std::move(s)) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
@@ -43,6 +47,7 @@ struct Scene {
                 : new btHingeConstraint(b, btVector3(-0.3f, 0, 0), btVector3(0, 0, 1));
             if (i == 1) h->setLimit(-0.4f, 0.3f);
             if (i == 2) h->enableAngularMotor(true, 2.0f, 0.5f);
+            if (i == 3) h->setOverrideNumSolverIterations(20);
             joint(h);
             previous = &b;
         }
@@ -55,7 +60,28 @@ struct Scene {
             spring->setStiffness(axis, 80);
             spring->setDamping(axis, 0.5f);
         }
+        spring->setOverrideNumSolverIterations(5);
+        spring->setJointFeedback(&feedback);
         joint(spring);
+        // A pendulum of two bricks on plane hinges, hung from the world: the lower hinge swings
+        // against its limit; the upper one breaks when its pull passes its threshold.
+        btRigidBody& upper = add(1, brick, btTransform(btQuaternion::getIdentity(), btVector3(-6, 3, 0)));
+        btRigidBody& lower = add(1, brick, btTransform(btQuaternion::getIdentity(), btVector3(-5.4f, 3, 0)));
+        for (btRigidBody* b : {&upper, &lower}) {
+            b->setLinearFactor(btVector3(1, 1, 0));
+            b->setAngularFactor(btVector3(0, 0, 1));
+        }
+        auto* top = new engine::physics_detail::PlaneHinge(btTypedConstraint::getFixedBody(), upper, btVector3(-6.3f, 3, 0),
+                                                           btVector3(-0.3f, 0, 0), 1);
+        top->setBreakingImpulseThreshold(0.8f);
+        joint(top);
+        auto* knee = new engine::physics_detail::PlaneHinge(upper, lower, btVector3(0.3f, 0, 0), btVector3(-0.3f, 0, 0), 1);
+        knee->setLimits(true, -0.2f, 0.2f);
+        joint(knee);
+        // A joint switched off from the start holds nothing.
+        auto* off = new btPoint2PointConstraint(upper, btVector3(0.3f, 0.5f, 0));
+        off->setEnabled(false);
+        joint(off);
         for (int i = 0; i < 3; ++i) {
             btRigidBody& b = add(2, ball, btTransform(btQuaternion::getIdentity(), btVector3(1.0f + i, 1.0f + 0.3f * i, 0)));
             b.setFriction(0.8f);
@@ -101,10 +127,14 @@ TEST(Solver, StepsTheSameBitsAsBulletsOwn) {
             ASSERT_EQ(0, std::memcmp(a.getAngularVelocity().m_floats, b.getAngularVelocity().m_floats, 3 * sizeof(float)))
                 << "body " << i << " at step " << step;
         }
+        for (std::size_t i = 0; i < bullet.joints.size(); ++i)
+            ASSERT_EQ(bullet.joints[i]->isEnabled(), ours.joints[i]->isEnabled()) << "joint " << i << " at step " << step;
+        ASSERT_EQ(0, std::memcmp(&bullet.feedback, &ours.feedback, sizeof(btJointFeedback))) << "at step " << step;
     }
     // The scene moved: the chain swung, the balls rolled and the slider slowed.
     EXPECT_GT(ours.bodies[4]->getWorldTransform().getOrigin().distance(btVector3(-1.2f, 3, 0)), 0.5f);
     EXPECT_LT(ours.bodies.back()->getLinearVelocity().length(), 6.0f);
+    EXPECT_FALSE(ours.joints[5]->isEnabled()) << "the plane hinge with a threshold broke";
 }
 
 }  // namespace
