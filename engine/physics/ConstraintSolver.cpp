@@ -215,11 +215,19 @@ void ConstraintSolver::convertJointRows(btSolverConstraint* row, btTypedConstrai
     const BodyTerms a(constraint->getRigidBodyA(), m_tmpSolverBodyPool[solverBodyIdA]);
     const BodyTerms b(constraint->getRigidBodyB(), m_tmpSolverBodyPool[solverBodyIdB]);
     const btScalar breaking = constraint->getBreakingImpulseThreshold();
+    // Lanes 2 and 3 of a row's (rhs, cfm, lower limit, upper limit): a limit past the breaking
+    // impulse becomes it (lower <= -breaking, breaking <= upper), without a branch.
+    const __m128 bounds = _mm_setr_ps(0, 0, -breaking, breaking);
+    const __m128 limitLanes = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1));
     const btScalar damping = info2.m_damping;
     for (int j = 0; j < rows; j++) {
         btSolverConstraint& c = row[j];
-        if (c.m_upperLimit >= breaking) c.m_upperLimit = breaking;
-        if (c.m_lowerLimit <= -breaking) c.m_lowerLimit = -breaking;
+        const __m128 ends = _mm_loadu_ps(&c.m_rhs);
+        const __m128 lhs = _mm_shuffle_ps(ends, bounds, _MM_SHUFFLE(3, 2, 3, 2));  // (lower, upper, -breaking, breaking)
+        const __m128 past = _mm_and_ps(_mm_cmple_ps(_mm_shuffle_ps(lhs, lhs, _MM_SHUFFLE(3, 0, 0, 0)),   // (., ., lower, breaking)
+                                                    _mm_shuffle_ps(lhs, lhs, _MM_SHUFFLE(1, 2, 0, 0))),  // (., ., -breaking, upper)
+                                       limitLanes);
+        _mm_storeu_ps(&c.m_rhs, _mm_or_ps(_mm_and_ps(past, bounds), _mm_andnot_ps(past, ends)));
         c.m_originalContactPoint = constraint;
 
         const __m128 n1 = load(c.m_contactNormal1), r1 = load(c.m_relpos1CrossNormal);
