@@ -34,6 +34,8 @@ struct Scene {
     explicit Scene(std::unique_ptr<btConstraintSolver> s) : solver(std::move(s)) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
         world->getSolverInfo().m_numIterations = 12;
+        world->getSolverInfo().m_damping = 0.9f;    // the joints' rows damp what they hold
+        world->getSolverInfo().m_globalCfm = 1e-4f;  // and give a little
         btTransform tilt(btQuaternion(btVector3(0, 0, 1), -0.15f), btVector3(0, -0.5f, 0));
         add(0, ground, tilt);
         // A chain of four bricks on hinges about z, the first one hung from the world.
