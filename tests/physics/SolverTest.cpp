@@ -43,7 +43,7 @@ struct Scene {
         for (int i = 0; i < 4; ++i) {
             btRigidBody& b = add(1, brick, btTransform(btQuaternion::getIdentity(), btVector3(-3 + 0.6f * i, 3, 0)));
             b.setLinearFactor(btVector3(1, 1, 0));
-            b.setAngularFactor(btVector3(0, 0, 1));
+            b.setAngularFactor(btVector3(0, 0, i == 0 ? 0.8f : 1.0f));  // the first one's turns held back
             btHingeConstraint* h = previous
                 ? new btHingeConstraint(*previous, b, btVector3(0.3f, 0, 0), btVector3(-0.3f, 0, 0), btVector3(0, 0, 1), btVector3(0, 0, 1))
                 : new btHingeConstraint(b, btVector3(-0.3f, 0, 0), btVector3(0, 0, 1));
