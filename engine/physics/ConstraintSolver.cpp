@@ -127,6 +127,76 @@ inline void storeXyz(btVector3& v, __m128 x) {
 
 }  // namespace
 
+void ConstraintSolver::convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+    for (int i = 0; i < numBodies; i++) bodies[i]->setCompanionId(-1);
+    m_tmpSolverBodyPool.reserve(numBodies + 1);
+    m_tmpSolverBodyPool.resizeNoInitialize(0);  // (a solver body has nothing to destroy)
+    for (int i = 0; i < numBodies; i++) {
+        const int bodyId = solverBodyOf(*bodies[i], info.m_timeStep);
+        btRigidBody* body = btRigidBody::upcast(bodies[i]);
+        if (body && body->getInvMass()) {
+            btSolverBody& solverBody = m_tmpSolverBodyPool[bodyId];
+            btVector3 gyroForce(0, 0, 0);
+            if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+                gyroForce = body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce);
+                solverBody.m_externalTorqueImpulse -= gyroForce * body->getInvInertiaTensorWorld() * info.m_timeStep;
+            }
+            if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) {
+                gyroForce = body->computeGyroscopicImpulseImplicit_World(info.m_timeStep);
+                solverBody.m_externalTorqueImpulse += gyroForce;
+            }
+            if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) {
+                gyroForce = body->computeGyroscopicImpulseImplicit_Body(info.m_timeStep);
+                solverBody.m_externalTorqueImpulse += gyroForce;
+            }
+        }
+    }
+}
+
+int ConstraintSolver::newSolverBody(btCollisionObject& body, btScalar timeStep) {
+    btRigidBody* rb = btRigidBody::upcast(&body);
+    // Bodies that move or are moved by hand get a solver body of their own; every other one shares
+    // the one fixed body.
+    if (rb && (rb->getInvMass() || rb->isKinematicObject())) {
+        const int id = m_tmpSolverBodyPool.size();
+        initSolverBodyOf(m_tmpSolverBodyPool.expandNonInitializing(), *rb, timeStep);
+        body.setCompanionId(id);
+        return id;
+    }
+    if (m_fixedBodyId < 0) {
+        m_fixedBodyId = m_tmpSolverBodyPool.size();
+        initSolverBody(&m_tmpSolverBodyPool.expandNonInitializing(), nullptr, timeStep);
+    }
+    return m_fixedBodyId;
+}
+
+// Bullet's initSolverBody of a rigid body, written in place (its pool's expand copies a blank
+// body into the slot first), four lanes at a time: each product as Bullet's rounds it, the vectors
+// it makes from three numbers with a fourth lane of zero.
+void ConstraintSolver::initSolverBodyOf(btSolverBody& solverBody, btRigidBody& rb, btScalar timeStep) {
+    const __m128 zero = _mm_setzero_ps();
+    _mm_storeu_ps(solverBody.m_deltaLinearVelocity.m_floats, zero);
+    _mm_storeu_ps(solverBody.m_deltaAngularVelocity.m_floats, zero);
+    _mm_storeu_ps(solverBody.m_pushVelocity.m_floats, zero);
+    _mm_storeu_ps(solverBody.m_turnVelocity.m_floats, zero);
+    solverBody.m_worldTransform = rb.getWorldTransform();
+    const __m128 invMass = _mm_set1_ps(rb.getInvMass()), step = _mm_set1_ps(timeStep);
+    storeXyz(solverBody.m_invMass, _mm_mul_ps(invMass, load(rb.getLinearFactor())));
+    solverBody.m_originalBody = &rb;
+    solverBody.m_angularFactor = rb.getAngularFactor();
+    solverBody.m_linearFactor = rb.getLinearFactor();
+    solverBody.m_linearVelocity = rb.getLinearVelocity();
+    solverBody.m_angularVelocity = rb.getAngularVelocity();
+    storeXyz(solverBody.m_externalForceImpulse, _mm_mul_ps(_mm_mul_ps(load(rb.getTotalForce()), invMass), step));
+    // The torque times the inverse inertia tensor: each lane ((m[0][i]·t.x + m[1][i]·t.y) + m[2][i]·t.z).
+    const btMatrix3x3& m = rb.getInvInertiaTensorWorld();
+    const __m128 t = load(rb.getTotalTorque());
+    const __m128 turned = _mm_add_ps(_mm_add_ps(_mm_mul_ps(load(m[0]), _mm_shuffle_ps(t, t, _MM_SHUFFLE(0, 0, 0, 0))),
+                                                _mm_mul_ps(load(m[1]), _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)))),
+                                     _mm_mul_ps(load(m[2]), _mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 2, 2))));
+    storeXyz(solverBody.m_externalTorqueImpulse, _mm_mul_ps(turned, step));
+}
+
 void ConstraintSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
     for (int j = 0; j < numConstraints; j++) {
         constraints[j]->buildJacobian();
@@ -162,11 +232,6 @@ void ConstraintSolver::convertJoints(btTypedConstraint** constraints, int numCon
         }
         currentRow += rows;
     }
-}
-
-int ConstraintSolver::solverBodyOf(btCollisionObject& body, btScalar timeStep) {
-    const int id = body.getCompanionId();
-    return id >= 0 ? id : getOrInitSolverBody(body, timeStep);
 }
 
 void ConstraintSolver::convertJointRows(btSolverConstraint* row, btTypedConstraint* constraint, int rows, int solverBodyIdA,

@@ -3,7 +3,7 @@
 // come from: hinged chains (with limits and a motor), a six-axis spring joint on a body whose turns
 // are held back, the physics layer's plane hinges (one pressed against its limit, one that breaks),
 // joints with their own pass counts, a switched-off joint and one that reports its forces, bodies
-// held in the plane, contacts with friction and rolling friction, and a body that slides.
+// held in the plane, contacts with friction and rolling friction, and a body that slides and is twisted.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -118,8 +118,11 @@ TEST(Solver, StepsTheSameBitsAsBulletsOwn) {
     Scene bullet(std::make_unique<btSequentialImpulseConstraintSolver>());
     Scene ours(std::make_unique<engine::physics_detail::ConstraintSolver>());
     for (int step = 1; step <= 300; ++step) {
-        bullet.world->stepSimulation(0.02f, 0, 0.02f);
-        ours.world->stepSimulation(0.02f, 0, 0.02f);
+        // The slider is twisted as it goes: a torque the solver turns into an impulse.
+        for (Scene* scene : {&bullet, &ours}) {
+            scene->bodies.back()->applyTorque(btVector3(0.2f, 0.1f, 0.4f));
+            scene->world->stepSimulation(0.02f, 0, 0.02f);
+        }
         for (std::size_t i = 0; i < bullet.bodies.size(); ++i) {
             const btRigidBody& a = *bullet.bodies[i];
             const btRigidBody& b = *ours.bodies[i];

@@ -15,14 +15,21 @@ protected:
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                   int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    void convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
 
 private:
     // Bullet's convertJoint, with each row's finishing arithmetic four lanes at a time.
     void convertJointRows(btSolverConstraint* row, btTypedConstraint* constraint, int rows, int solverBodyIdA, int solverBodyIdB,
                           const btContactSolverInfo& info);
-    // Bullet's getOrInitSolverBody, with its answer for a body already set up inline.
-    int solverBodyOf(btCollisionObject& body, btScalar timeStep);
+    // Bullet's getOrInitSolverBody (as it is built, without threads), a new body's solver body
+    // set up in place.
+    int solverBodyOf(btCollisionObject& body, btScalar timeStep) {
+        const int id = body.getCompanionId();
+        return id >= 0 ? id : newSolverBody(body, timeStep);
+    }
+    int newSolverBody(btCollisionObject& body, btScalar timeStep);
+    void initSolverBodyOf(btSolverBody& solverBody, btRigidBody& rb, btScalar timeStep);
 #endif
 };
 
