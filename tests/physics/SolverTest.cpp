@@ -1,9 +1,10 @@
 // The physics layer's solver does Bullet's own arithmetic: the same scene stepped with it and with
 // Bullet's sequential impulse solver ends in the same bits. The scene has what the solver's rows
 // come from: hinged chains (with limits and a motor), a six-axis spring joint on a body whose turns
-// are held back, the physics layer's plane hinges (one pressed against its limit, one that breaks),
-// joints with their own pass counts, a switched-off joint and one that reports its forces, bodies
-// held in the plane, contacts with friction and rolling friction, and a body that slides and is twisted.
+// and moves are held back, the physics layer's plane hinges (one pressed against its limit, one
+// that breaks), joints with their own pass counts, a switched-off joint and one that reports its
+// forces, bodies held in the plane, contacts with friction and rolling friction, and a body that
+// slides and is twisted.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -55,7 +56,8 @@ struct Scene {
         }
         // A ball on a six-axis spring below the chain's end, and balls rolling down the slope.
         btRigidBody& hanging = add(0.5f, ball, btTransform(btQuaternion::getIdentity(), btVector3(-0.8f, 2, 0)));
-        hanging.setAngularFactor(btVector3(0.5f, 0.7f, 0.9f));  // turns held back, unevenly
+        hanging.setAngularFactor(btVector3(0.5f, 0.7f, 0.9f));  // turns and moves held back, unevenly
+        hanging.setLinearFactor(btVector3(0.9f, 1, 0.7f));
         auto* spring = new btGeneric6DofSpring2Constraint(*previous, hanging, btTransform(btQuaternion::getIdentity(), btVector3(0.3f, 0, 0)),
                                                           btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, 0)));
         for (int axis = 0; axis < 3; ++axis) {
