@@ -1,10 +1,11 @@
 // The solver's pass over the rows as Bullet's btSequentialImpulseConstraintSolver does it (its
 // solveSingleIteration and its scalar row step), for the solver modes the world uses, with the row
-// step done four lanes at a time and inlined; and its set-up of the joints' rows (convertJoints and
-// convertJoint), with each row's finishing arithmetic done four lanes at a time.
+// step done four lanes at a time and inlined; and its set-up of the bodies (convertBodies, with each
+// new solver body written in place) and of the joints' rows (convertJoints and convertJoint, with
+// each row's finishing arithmetic done four lanes at a time).
 // Altered from Bullet Physics' btSequentialImpulseConstraintSolver.cpp: this is not the original
-// code; the row step and the joints' set-up are rewritten and the modes the world does not use are
-// left to the original.
+// code; the row step and the set-up of the bodies and joints are rewritten and the modes the world
+// does not use are left to the original.
 // Its notice:
 /*
 Bullet Continuous Collision Detection and Physics Library

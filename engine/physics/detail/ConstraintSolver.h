@@ -1,14 +1,16 @@
 #pragma once
 // Inside the physics layer only: Bullet's sequential impulse solver with a faster pass over the
-// rows, the work every pass does for every row of every joint and friction direction.
+// rows, the work every pass does for every row of every joint and friction direction, and a faster
+// set-up of the bodies and of the joints' rows before the passes.
 #include <btBulletDynamicsCommon.h>
 
 namespace engine::physics_detail {
 
 // A pass does Bullet's own arithmetic, product for product and sum for sum in its order, four lanes
 // at a time where the machine has them, with the row step inlined: the solver gives the same
-// bits, in fewer instructions. In the modes the world does not use, and on machines without four
-// lanes, the pass is Bullet's own.
+// bits, in fewer instructions. So does the set-up, with each joint's own getInfo1 and getInfo2
+// asked as Bullet asks them. In the modes the world does not use, and on machines without four
+// lanes, the pass is Bullet's own; without four lanes, so is the set-up.
 class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
 #if defined(__SSE2__)
 protected:
