@@ -20,9 +20,6 @@ subject to the following restrictions:
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace engine::physics_detail {
 
@@ -145,14 +142,67 @@ void Broadphase::rayTest(const btVector3& rayFrom, const btVector3&, btBroadphas
 
 void Broadphase::rayWalk(const btDbvt& tree, const btVector3& rayFrom, btBroadphaseRayCallback& callback,
                          const btVector3& aabbMin, const btVector3& aabbMax) {
-    const btScalar lambdaMax = callback.m_lambda_max;  // as far as the ray goes, for this whole tree
-    walk(tree.m_root,
-         [&](const btDbvtNode* node) {
-             const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
-             btScalar tmin = 1.f;
-             return btRayAabb2(rayFrom, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0.f, lambdaMax);
-         },
+    // As far as the ray goes, read once for this whole tree.
+    const RayCrossing crosses(rayFrom, callback.m_rayDirectionInverse, callback.m_signs, callback.m_lambda_max,
+                              aabbMin, aabbMax);
+    walk(tree.m_root, [&](const btDbvtNode* node) { return crosses(node->volume); },
          [&](const btDbvtNode* node) { callback.process(static_cast<btDbvtProxy*>(node->data)); });
 }
+
+#if defined(__SSE2__)
+
+RayCrossing::RayCrossing(const btVector3& from, const btVector3& directionInverse, const unsigned signs[3],
+                         btScalar lambdaMax, const btVector3& aabbMin, const btVector3& aabbMax)
+    : from_(_mm_loadu_ps(from.m_floats)),
+      inverse_(_mm_loadu_ps(directionInverse.m_floats)),
+      negative_(_mm_castsi128_ps(_mm_set_epi32(0, signs[2] ? -1 : 0, signs[1] ? -1 : 0, signs[0] ? -1 : 0))),
+      aabbMin_(_mm_loadu_ps(aabbMin.m_floats)),
+      aabbMax_(_mm_loadu_ps(aabbMax.m_floats)),
+      lambdaMax_(_mm_set1_ps(lambdaMax)) {}
+
+// btRayAabb2's steps, three axes at once: where along the ray each slab of the grown box begins
+// and ends (the same roundings), then its comparisons and narrowings in its order, with its
+// ternaries as the processor's max and min (which keep the second operand when either is NaN,
+// as a comparison that fails does). Its early returns give false, so all of it is worked out and
+// the answers are put together at the end.
+bool RayCrossing::operator()(const btDbvtVolume& box) const {
+    const __m128 low = _mm_sub_ps(_mm_loadu_ps(box.Mins().m_floats), aabbMax_);   // bounds[0]
+    const __m128 high = _mm_sub_ps(_mm_loadu_ps(box.Maxs().m_floats), aabbMin_);  // bounds[1]
+    const __m128 atLow = _mm_mul_ps(_mm_sub_ps(low, from_), inverse_);
+    const __m128 atHigh = _mm_mul_ps(_mm_sub_ps(high, from_), inverse_);
+    // Entry and exit of each slab: bounds[sign] and bounds[1 - sign].
+    const __m128 swap = _mm_and_ps(_mm_xor_ps(atLow, atHigh), negative_);
+    const __m128 entry = _mm_xor_ps(atLow, swap);  // x: tmin, y: tymin, z: tzmin
+    const __m128 exit = _mm_xor_ps(atHigh, swap);  // x: tmax, y: tymax, z: tzmax
+    const __m128 entryYX = _mm_shuffle_ps(entry, entry, _MM_SHUFFLE(3, 2, 0, 1));
+    const __m128 exitYX = _mm_shuffle_ps(exit, exit, _MM_SHUFFLE(3, 2, 0, 1));
+    const __m128 entryZ = _mm_shuffle_ps(entry, entry, _MM_SHUFFLE(2, 2, 2, 2));
+    const __m128 exitZ = _mm_shuffle_ps(exit, exit, _MM_SHUFFLE(2, 2, 2, 2));
+    const __m128 missXY = _mm_cmpgt_ps(entry, exitYX);        // tmin > tymax, tymin > tmax
+    const __m128 tmin = _mm_max_ps(entryYX, entry);           // tymin > tmin ? tymin : tmin
+    const __m128 tmax = _mm_min_ps(exitYX, exit);             // tymax < tmax ? tymax : tmax
+    const __m128 missZ = _mm_or_ps(_mm_cmpgt_ps(tmin, exitZ), _mm_cmpgt_ps(entryZ, tmax));
+    const __m128 tminZ = _mm_max_ps(entryZ, tmin);            // tzmin > tmin ? tzmin : tmin
+    const __m128 tmaxZ = _mm_min_ps(exitZ, tmax);             // tzmax < tmax ? tzmax : tmax
+    const __m128 within = _mm_and_ps(_mm_cmplt_ps(tminZ, lambdaMax_), _mm_cmpgt_ps(tmaxZ, _mm_setzero_ps()));
+    // Lanes 0 and 1 of missXY; lane 0 of the rest.
+    const int miss = (_mm_movemask_ps(missXY) & 3) | ((_mm_movemask_ps(_mm_andnot_ps(missZ, within)) & 1) ^ 1);
+    return miss == 0;
+}
+
+#else
+
+RayCrossing::RayCrossing(const btVector3& from, const btVector3& directionInverse, const unsigned signs[3],
+                         btScalar lambdaMax, const btVector3& aabbMin, const btVector3& aabbMax)
+    : from_(from), inverse_(directionInverse), aabbMin_(aabbMin), aabbMax_(aabbMax),
+      signs_{signs[0], signs[1], signs[2]}, lambdaMax_(lambdaMax) {}
+
+bool RayCrossing::operator()(const btDbvtVolume& box) const {
+    const btVector3 bounds[2] = {box.Mins() - aabbMax_, box.Maxs() - aabbMin_};
+    btScalar tmin = 1.f;
+    return btRayAabb2(from_, inverse_, signs_, bounds, tmin, 0.f, lambdaMax_);
+}
+
+#endif
 
 }  // namespace engine::physics_detail

@@ -8,8 +8,31 @@
 #include <btBulletCollisionCommon.h>
 
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::physics_detail {
+
+// A ray, or a box swept along it, against the boxes of the tree's nodes: for every box the answer
+// of Bullet's ray walk (btRayAabb2 on the node's box grown by the swept box, between 0 and
+// `lambdaMax`), for every input, NaN and infinities included, with one branch where Bullet's test
+// takes up to six.
+class RayCrossing {
+public:
+    RayCrossing(const btVector3& from, const btVector3& directionInverse, const unsigned signs[3], btScalar lambdaMax,
+                const btVector3& aabbMin, const btVector3& aabbMax);
+    bool operator()(const btDbvtVolume& box) const;
+
+private:
+#if defined(__SSE2__)
+    __m128 from_, inverse_, negative_, aabbMin_, aabbMax_, lambdaMax_;
+#else
+    btVector3 from_, inverse_, aabbMin_, aabbMax_;
+    unsigned signs_[3];
+    btScalar lambdaMax_;
+#endif
+};
 
 class Broadphase : public btDbvtBroadphase {
 public:
