@@ -1,5 +1,6 @@
-// The broadphase's update of a moved body and its ray test, as Bullet's own (btDbvtBroadphase's
-// setAabb and rayTest) do them step for step, with leaner walks down the trees.
+// The broadphase's update of a moved body, its box query and its ray test, as Bullet's own
+// (btDbvtBroadphase's setAabb, aabbTest and rayTest) do them step for step, with leaner walks down
+// the trees.
 // Altered from Bullet Physics' btDbvtBroadphase.cpp (by Nathanael Presson): this is not the
 // original code; the walks are rewritten. Its notice:
 /*
@@ -132,6 +133,13 @@ void Broadphase::pairsWith(const btDbvt& tree, btDbvtProxy& proxy) {
              m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), &proxy);
              ++m_newpairs;
          });
+}
+
+void Broadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    ATTRIBUTE_ALIGNED16(const btDbvtVolume) box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    for (const btDbvt& tree : m_sets)
+        walk(tree.m_root, [&](const btDbvtNode* node) { return overlap(node->volume, box); },
+             [&](const btDbvtNode* node) { callback.process(static_cast<btDbvtProxy*>(node->data)); });
 }
 
 void Broadphase::rayTest(const btVector3& rayFrom, const btVector3&, btBroadphaseRayCallback& callback,

@@ -1,6 +1,6 @@
-// The broadphase's ray walk answers as Bullet's own: its test of a ray (or a box swept along it)
-// against a node's box says what Bullet's btRayAabb2 says for every input, and a walk offers the
-// same leaves in the same order as btDbvtBroadphase::rayTest does.
+// The broadphase's walks answer as Bullet's own: its test of a ray (or a box swept along it)
+// against a node's box says what Bullet's btRayAabb2 says for every input, and a ray walk or a box
+// query offers the same leaves in the same order as btDbvtBroadphase's rayTest and aabbTest do.
 #include <gtest/gtest.h>
 
 #include <btBulletCollisionCommon.h>
@@ -137,6 +137,7 @@ TEST(RayCrossingTest, AnswersAsBulletsTestForHardValuesEverywhere) {
 // Records every leaf a walk offers, in order.
 struct Offered : btBroadphaseRayCallback {
     std::vector<int> ids;
+    Offered() = default;
     explicit Offered(const Cast& c) {
         m_rayDirectionInverse = c.inverse;
         for (int i = 0; i < 3; ++i) m_signs[i] = c.signs[i];
@@ -148,40 +149,49 @@ struct Offered : btBroadphaseRayCallback {
     }
 };
 
-// The same boxes, some of them moving, in Bullet's broadphase and in ours: every ray and swept box
-// meets the same leaves in the same order in both.
-TEST(BroadphaseTest, RaysAndSweepsOfferTheLeavesBulletsWalkOffers) {
-    btDbvtBroadphase reference;
-    Broadphase walked;
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> place(-20, 20), size(0.1f, 3);
-    btBroadphaseInterface* both[2] = {&reference, &walked};
-    std::vector<btBroadphaseProxy*> moving[2];
-    for (int i = 0; i < 300; ++i) {
-        const btVector3 lo(place(random), place(random) * 0.25f, place(random) * 0.1f);
-        const btVector3 hi = lo + btVector3(size(random), size(random), size(random));
-        for (int b = 0; b < 2; ++b) {
-            btBroadphaseProxy* p = both[b]->createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, nullptr, btBroadphaseProxy::DefaultFilter,
-                                                        btBroadphaseProxy::AllFilter, nullptr);
-            if (i % 3 == 0) moving[b].push_back(p);
-        }
-    }
-    // The boxes left still go over to the tree of still ones after two rounds of the pair search.
-    for (int round = 0; round < 4; ++round) {
-        for (std::size_t i = 0; i < moving[0].size(); ++i) {
-            const btVector3 by(place(random) * 0.1f, place(random) * 0.1f, 0);
+// The same boxes, a third of them moving, in Bullet's broadphase and in ours, so that both hold
+// the same two trees (the boxes left still go over to the tree of still ones after two rounds of
+// the pair search).
+class BroadphaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<btBroadphaseProxy*> moving[2];
+        for (int i = 0; i < 300; ++i) {
+            const btVector3 lo = somewhere();
+            const btVector3 hi = lo + btVector3(size(random), size(random), size(random));
             for (int b = 0; b < 2; ++b) {
-                btBroadphaseProxy* p = moving[b][i];
-                both[b]->setAabb(p, p->m_aabbMin + by, p->m_aabbMax + by, nullptr);
+                btBroadphaseProxy* p = both[b]->createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, nullptr,
+                                                            btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, nullptr);
+                if (i % 3 == 0) moving[b].push_back(p);
             }
         }
-        for (btBroadphaseInterface* b : both) b->calculateOverlappingPairs(nullptr);
+        for (int round = 0; round < 4; ++round) {
+            for (std::size_t i = 0; i < moving[0].size(); ++i) {
+                const btVector3 by(place(random) * 0.1f, place(random) * 0.1f, 0);
+                for (int b = 0; b < 2; ++b) {
+                    btBroadphaseProxy* p = moving[b][i];
+                    both[b]->setAabb(p, p->m_aabbMin + by, p->m_aabbMax + by, nullptr);
+                }
+            }
+            for (btBroadphaseInterface* b : both) b->calculateOverlappingPairs(nullptr);
+        }
+        ASSERT_GT(walked.m_sets[0].m_leaves, 0);  // both trees hold boxes
+        ASSERT_GT(walked.m_sets[1].m_leaves, 0);
     }
-    ASSERT_GT(walked.m_sets[0].m_leaves, 0);  // both trees hold boxes
-    ASSERT_GT(walked.m_sets[1].m_leaves, 0);
+    btVector3 somewhere() { return {place(random), place(random) * 0.25f, place(random) * 0.1f}; }
+
+    btDbvtBroadphase reference;
+    Broadphase walked;
+    btBroadphaseInterface* both[2] = {&reference, &walked};
+    std::mt19937 random{11};
+    std::uniform_real_distribution<float> place{-20, 20}, size{0.1f, 3};
+};
+
+// Every ray and swept box meets the same leaves in the same order in both.
+TEST_F(BroadphaseTest, RaysAndSweepsOfferTheLeavesBulletsWalkOffers) {
     std::size_t offered = 0;
     for (int ray = 0; ray < 400; ++ray) {
-        const btVector3 from(place(random), place(random) * 0.25f, place(random) * 0.1f);
+        const btVector3 from = somewhere();
         btVector3 to = from + btVector3(place(random), place(random), place(random) * 0.1f);
         if (ray % 4 == 1) to = btVector3(from.x(), to.y(), from.z());  // straight down or up
         if (ray % 4 == 2) to = btVector3(to.x(), from.y(), from.z());  // along x
@@ -198,6 +208,21 @@ TEST(BroadphaseTest, RaysAndSweepsOfferTheLeavesBulletsWalkOffers) {
         offered += byBullet.ids.size();
     }
     EXPECT_GT(offered, 2000u);  // the rays cross many boxes, in both trees
+}
+
+// Every box query meets the same leaves in the same order in both.
+TEST_F(BroadphaseTest, BoxQueriesOfferTheLeavesBulletsWalkOffers) {
+    std::size_t offered = 0;
+    for (int query = 0; query < 400; ++query) {
+        const btVector3 lo = somewhere();
+        const btVector3 hi = lo + btVector3(size(random), size(random), size(random)) * 2;
+        Offered byBullet, byOurs;
+        reference.aabbTest(lo, hi, byBullet);
+        walked.aabbTest(lo, hi, byOurs);
+        ASSERT_EQ(byOurs.ids, byBullet.ids) << "query " << query;
+        offered += byBullet.ids.size();
+    }
+    EXPECT_GT(offered, 1000u);
 }
 
 }  // namespace
