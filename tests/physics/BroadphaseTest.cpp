@@ -162,6 +162,7 @@ protected:
             for (int b = 0; b < 2; ++b) {
                 btBroadphaseProxy* p = both[b]->createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, nullptr,
                                                             btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, nullptr);
+                proxies[b].push_back(p);
                 if (i % 3 == 0) moving[b].push_back(p);
             }
         }
@@ -178,11 +179,16 @@ protected:
         ASSERT_GT(walked.m_sets[0].m_leaves, 0);  // both trees hold boxes
         ASSERT_GT(walked.m_sets[1].m_leaves, 0);
     }
+    void TearDown() override {
+        for (int b = 0; b < 2; ++b)
+            for (btBroadphaseProxy* p : proxies[b]) both[b]->destroyProxy(p, nullptr);
+    }
     btVector3 somewhere() { return {place(random), place(random) * 0.25f, place(random) * 0.1f}; }
 
     btDbvtBroadphase reference;
     Broadphase walked;
     btBroadphaseInterface* both[2] = {&reference, &walked};
+    std::vector<btBroadphaseProxy*> proxies[2];
     std::mt19937 random{11};
     std::uniform_real_distribution<float> place{-20, 20}, size{0.1f, 3};
 };
