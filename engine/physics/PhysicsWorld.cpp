@@ -127,7 +127,7 @@ unsigned Impl::collideMaskOf(unsigned layerBits) const {
 }
 
 bool Impl::pairIgnored(const ColliderRec& a, const ColliderRec& b) const {
-    return !ignoredPairs.empty() && ignoredPairs.count(packPair(a.serial, b.serial));
+    return !ignoredPairs.empty() && ignoredPairs.contains(packPair(a.serial, b.serial));
 }
 
 bool Impl::allowed(const ColliderRec& a, const ColliderRec& b) const {
@@ -212,7 +212,7 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool PhysicsWorld::collisionIgnored(const Collider& a, const Collider& b) const {
-    return a.serial_ && b.serial_ && impl_->ignoredPairs.count(packPair(a.serial_, b.serial_));
+    return a.serial_ && b.serial_ && impl_->ignoredPairs.contains(packPair(a.serial_, b.serial_));
 }
 
 unsigned PhysicsWorld::defaultRaycastLayers() const {

@@ -3,12 +3,12 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/Broadphase.h"
+#include "engine/physics/detail/PairSet.h"
 #include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/ConstraintSolver.h"
 
@@ -94,7 +94,7 @@ struct Impl {
     bool proxiesDirty = false;          // the filter changed: pairs must be found again
 
     std::array<unsigned, 32> collides{};  // bit j of collides[i]: layers i and j touch
-    std::unordered_set<std::uint64_t> ignoredPairs;  // serials, smaller first, packed
+    PairSet ignoredPairs;  // serials, smaller first, packed
     std::uint64_t nextColliderSerial = 1;
     std::uint64_t nextBodySerial = 1;
     float cellSize = 64;  // world units; static pieces in one cell share one Bullet object
