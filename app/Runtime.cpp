@@ -16,6 +16,7 @@
 #include "engine/platform/StateHook.h"
 #include "engine/platform/StderrToLog.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlProgram.h"
 #include "game/flow/SettingsKeys.h"
 #include "game/flow/StoredChoice.h"
 #include "game/level/LevelManager.h"
@@ -64,6 +65,7 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     const std::string assets = assetsDir();
     render.setAssetRoot(assets);
     render.setCacheDir(options.dataDir + "/cache");
+    engine::render::GlProgram::setCacheDir(options.dataDir + "/cache");
     ui.setAssetRoot(assets);
     // The default keys and buttons; the player's own come from the store with the first scene.
     ui.controls().setDefaults(engine::input::loadControls(assets + "/input/Controls.json"));

@@ -1,7 +1,11 @@
 #include "engine/render/GlProgram.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/render/CacheFile.h"
 
 namespace engine::render {
 namespace {
@@ -26,9 +30,78 @@ GLuint compile(GLenum kind, const std::string& body, const std::string& label) {
     return shader;
 }
 
+std::string& cacheDir() {
+    static std::string dir;
+    return dir;
+}
+
+// A kept program: its file and what the file must be made for.
+struct Kept {
+    std::string file, key;
+};
+
+#ifdef __EMSCRIPTEN__
+
+// WebGL has no program binaries.
+std::optional<Kept> keptProgram(const std::string&, const std::string&) { return std::nullopt; }
+GLuint loadBinary(const Kept&) { return 0; }
+void keepBinary(GLuint, const Kept&) {}
+
+#else
+
+constexpr char kCacheMagic[] = "tiltline program 1\n";
+constexpr std::size_t kMaxBinary = 16 << 20;
+
+std::optional<Kept> keptProgram(const std::string& vertexBody, const std::string& fragmentBody) {
+    if (cacheDir().empty()) return std::nullopt;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) return std::nullopt;
+    Kept kept;
+    kept.key = cache::glIdentity() + platform::kGlslHeader + vertexBody + '\0' + fragmentBody;
+    kept.file = cache::path(cacheDir(), "program", kept.key, ".bin");
+    return kept;
+}
+
+// The file's contents: the driver's binary format (4 bytes, little end first), then the binary.
+GLuint loadBinary(const Kept& kept) {
+    const auto contents = cache::read(kept.file, kCacheMagic, kept.key, kMaxBinary);
+    if (!contents || contents->size() <= 4) return 0;
+    GLenum format = 0;
+    for (int i = 0; i < 4; ++i) format |= GLenum(static_cast<unsigned char>((*contents)[i])) << (8 * i);
+    const GLuint id = glCreateProgram();
+    glProgramBinary(id, format, contents->data() + 4, static_cast<GLsizei>(contents->size() - 4));
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (ok) return id;
+    glDeleteProgram(id);
+    while (glGetError() != GL_NO_ERROR) {}  // a format the driver does not know is also an error
+    return 0;
+}
+
+void keepBinary(GLuint id, const Kept& kept) {
+    GLint length = 0;
+    glGetProgramiv(id, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    std::string contents(4 + static_cast<std::size_t>(length), '\0');
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(id, length, &written, &format, contents.data() + 4);
+    if (written <= 0) return;
+    contents.resize(4 + static_cast<std::size_t>(written));
+    for (int i = 0; i < 4; ++i) contents[i] = static_cast<char>((std::uint32_t{format} >> (8 * i)) & 0xff);
+    cache::write(kept.file, kCacheMagic, kept.key, contents);
+}
+
+#endif
+
 }  // namespace
 
+void GlProgram::setCacheDir(std::string dir) { cacheDir() = std::move(dir); }
+
 GlProgram::GlProgram(const std::string& label, const std::string& vertexBody, const std::string& fragmentBody) {
+    const std::optional<Kept> kept = keptProgram(vertexBody, fragmentBody);
+    if (kept && (id_ = loadBinary(*kept)) != 0) return;
     const GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, label);
     GLuint fs = 0;
     try {
@@ -53,6 +126,7 @@ GlProgram::GlProgram(const std::string& label, const std::string& vertexBody, co
         glDeleteProgram(id_);
         throw std::runtime_error("shader '" + label + "' does not link: " + log.data());
     }
+    if (kept) keepBinary(id_, *kept);
 }
 
 GlProgram::~GlProgram() { glDeleteProgram(id_); }

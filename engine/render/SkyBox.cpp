@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
-#include "engine/core/ReadFile.h"
+#include "engine/render/CacheFile.h"
 #include "engine/render/Color.h"
 #include "engine/render/Shaders.h"
 
@@ -41,84 +36,37 @@ namespace {
 
 constexpr char kCacheMagic[] = "tiltline sky cube 1\n";
 
-std::uint64_t fnv1a(const std::string& bytes) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 }  // namespace
 
 // What the painted texels depend on: the look, the painting program and the GL renderer that ran it.
 std::string SkyBox::cacheKey(const SkyLook& look) const {
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     std::string key(reinterpret_cast<const char*>(&look), sizeof look);
-    key += std::to_string(kFaceSize) + '\n' + (renderer ? renderer : "") + '\n' + (version ? version : "") + '\n';
+    key += std::to_string(kFaceSize) + '\n' + cache::glIdentity();
     key += shaders::kSkyVertex;
     key += shaders::kSkyBakeFragment;
     return key;
 }
 
-std::string SkyBox::cachePath(const std::string& key) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "sky-%016llx.cube", static_cast<unsigned long long>(fnv1a(key)));
-    return (std::filesystem::path(cacheDir_) / name).string();
-}
-
-// The file: the magic line, the key's length (8 bytes, little end first), the key, then the six
-// faces' RGBA texels in the order +x, -x, +y, -y, +z, -z. Anything else is not used.
-bool SkyBox::readCache(const std::string& key) {
-    const std::string path = cachePath(key);
-    const std::size_t magic = sizeof kCacheMagic - 1, head = magic + 8 + key.size();
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) != head + 6 * kFaceBytes || error) return false;  // read nothing else
-    const FileText file = readFile(path, head + 6 * kFaceBytes);
-    if (!file.ok) return false;
-    const std::string& bytes = file.text;
-    if (bytes.size() != head + 6 * kFaceBytes || bytes.compare(0, magic, kCacheMagic) != 0) return false;
-    std::uint64_t length = 0;
-    for (int i = 0; i < 8; ++i) length |= std::uint64_t(static_cast<unsigned char>(bytes[magic + i])) << (8 * i);
-    if (length != key.size() || bytes.compare(magic + 8, key.size(), key) != 0) return false;
+// The six faces' RGBA texels in the order +x, -x, +y, -y, +z, -z, from the cache when it has them.
+bool SkyBox::readCache(const std::string& file, const std::string& key) {
+    const auto texels = cache::read(file, kCacheMagic, key, 6 * kFaceBytes);
+    if (!texels || texels->size() != 6 * kFaceBytes) return false;
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
     for (int face = 0; face < 6; ++face)
         glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), 0, 0, 0, kFaceSize, kFaceSize,
-                        GL_RGBA, GL_UNSIGNED_BYTE, bytes.data() + head + face * kFaceBytes);
+                        GL_RGBA, GL_UNSIGNED_BYTE, texels->data() + face * kFaceBytes);
     return true;
-}
-
-// Written beside the final name and then renamed onto it, so a run cut short leaves no half file.
-void SkyBox::writeCache(const std::string& key, const std::vector<unsigned char>& texels) const {
-    std::error_code error;
-    std::filesystem::create_directories(cacheDir_, error);
-    // Named for this process: two games painting the same sky at once each write their own.
-    const std::string path = cachePath(key), part = path + "." + std::to_string(::getpid()) + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) return;  // an unwritable cache only costs the painting next time
-        out.write(kCacheMagic, sizeof kCacheMagic - 1);
-        for (int i = 0; i < 8; ++i) out.put(static_cast<char>((std::uint64_t{key.size()} >> (8 * i)) & 0xff));
-        out << key;
-        out.write(reinterpret_cast<const char*>(texels.data()), static_cast<std::streamsize>(texels.size()));
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(part, error);
-            return;
-        }
-    }
-    std::filesystem::rename(part, path, error);
-    if (error) std::filesystem::remove(part, error);
 }
 
 void SkyBox::bake(const SkyLook& look, GLuint emptyVao) {
     if (cacheDir_.empty()) {
         paint(look, emptyVao, nullptr);
     } else {
-        const std::string key = cacheKey(look);
-        if (!readCache(key)) {
+        const std::string key = cacheKey(look), file = cache::path(cacheDir_, "sky", key, ".cube");
+        if (!readCache(file, key)) {
             std::vector<unsigned char> texels(6 * kFaceBytes);
             paint(look, emptyVao, &texels);
-            writeCache(key, texels);
+            cache::write(file, kCacheMagic, key, {reinterpret_cast<const char*>(texels.data()), texels.size()});
         }
     }
     baked_ = look;

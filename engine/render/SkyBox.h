@@ -32,11 +32,9 @@ public:
 private:
     void bake(const SkyLook& look, GLuint emptyVao);
     void paint(const SkyLook& look, GLuint emptyVao, std::vector<unsigned char>* texels);
-    // The cache file of `look` and what its header must hold.
-    std::string cachePath(const std::string& key) const;
+    // What the cache file of `look` must be made for.
     std::string cacheKey(const SkyLook& look) const;
-    bool readCache(const std::string& key);
-    void writeCache(const std::string& key, const std::vector<unsigned char>& texels) const;
+    bool readCache(const std::string& file, const std::string& key);
     void drawSun(const SkyLook& look, const glm::mat4& viewProj, const glm::vec3& eye);
 
     static constexpr int kFaceSize = 256;  // texels a side of each face
