@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/ReadFile.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -36,12 +35,12 @@ std::vector<int> latin1(const std::string& utf8) {
     return out;
 }
 
-Font::Font(const std::string& path) {
-    const FileText file = readFile(path, 64 << 20);
-    if (!file.ok) throw std::runtime_error("cannot read the font " + path + " (install the package fonts-dejavu-core)");
-    data_.assign(file.text.begin(), file.text.end());
+Font::Font(const std::string& path) : file_(path) {
+    if (!file_.ok()) throw std::runtime_error("cannot read the font " + path + " (install the package fonts-dejavu-core)");
+    // stb_truetype trusts its input: what does not start as a font is not handed to it.
+    const int offset = file_.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(file_.data(), 0);
     stbtt_fontinfo info;
-    if (!stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+    if (offset < 0 || !stbtt_InitFont(&info, file_.data(), offset))
         throw std::runtime_error("the font " + path + " is not a TrueType font");
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -86,7 +85,7 @@ const FontAtlas& Font::atlas(int pixelSize) {
     auto atlas = std::make_unique<FontAtlas>();
     atlas->pixelSize = pixelSize;
     stbtt_fontinfo info;
-    stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
+    stbtt_InitFont(&info, file_.data(), stbtt_GetFontOffsetForIndex(file_.data(), 0));
     const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
     // The narrowest power-of-two width whose rows fit in a square, and only as tall as they are.
     int width = 128, height = packedHeight(info, scale, width);
@@ -95,7 +94,7 @@ const FontAtlas& Font::atlas(int pixelSize) {
     atlas->height = height;
     atlas->pixels.assign(static_cast<std::size_t>(width) * height, 0);
     std::array<stbtt_bakedchar, kCharCount> baked{};
-    stbtt_BakeFontBitmap(data_.data(), 0, static_cast<float>(pixelSize), atlas->pixels.data(), width, height,
+    stbtt_BakeFontBitmap(file_.data(), 0, static_cast<float>(pixelSize), atlas->pixels.data(), width, height,
                          kFirstChar, kCharCount, baked.data());
     for (int i = 0; i < kCharCount; ++i) {
         const stbtt_bakedchar& b = baked[i];

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MappedFile.h"
+
 namespace engine::ui {
 
 struct GlyphQuad {
@@ -26,7 +28,8 @@ struct FontAtlas {
 
 class Font {
 public:
-    // Reads a .ttf file; throws std::runtime_error naming the file and the package that has it.
+    // Maps a .ttf file (its glyphs are read as atlases are made); throws std::runtime_error naming
+    // the file and the package that has it.
     explicit Font(const std::string& path);
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -42,7 +45,7 @@ public:
     std::vector<GlyphQuad> layout(const std::string& line, int pixelSize, glm::vec2 topLeft);
 
 private:
-    std::vector<unsigned char> data_;
+    MappedFile file_;
     std::map<int, std::unique_ptr<FontAtlas>> atlases_;
     float ascent_ = 0.8f;  // of a line's height
 };

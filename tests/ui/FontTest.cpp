@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/ui/Font.h"
@@ -49,6 +53,36 @@ TEST(Font, AnAtlasHoldsEveryGlyphAsASquareOneWould) {
         EXPECT_EQ(differ, 0) << size;
     }
     EXPECT_LT(Font::bold().atlas(150).height, Font::bold().atlas(150).width) << "no empty rows below the last glyph";
+}
+
+// A font that cannot be read or is no font is an error naming the file, never a read past its end.
+TEST(Font, AMissingEmptyOrForeignFileIsAnErrorNamingIt) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tiltline-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "empty.ttf").close();
+    std::ofstream(dir / "short.ttf") << "true";
+    std::ofstream(dir / "text.ttf") << std::string(4096, 'x');
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"missing.ttf", "cannot read the font"},
+        {"", "cannot read the font"},  // the folder itself
+        {"empty.ttf", "is not a TrueType font"},
+        {"short.ttf", "is not a TrueType font"},
+        {"text.ttf", "is not a TrueType font"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (dir / c.file).string();
+        try {
+            Font font(path);
+            ADD_FAILURE() << c.file << " made a font";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.file << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << c.file << ": " << e.what();
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
