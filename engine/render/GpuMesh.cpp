@@ -1,6 +1,10 @@
 #include "engine/render/GpuMesh.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <glm/gtc/packing.hpp>
+#include <limits>
 
 #include "engine/render/Shaders.h"
 
@@ -9,6 +13,19 @@ namespace {
 
 const void* offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// A vertex as the GPU keeps it, two thirds of a Vertex: the normal in 10 bits a component (signed,
+// normalised) and the colour in half floats, which the shaders read as the same vec3 and vec4.
+struct PackedVertex {
+    glm::vec3 position;
+    std::uint32_t normal;  // GL_INT_2_10_10_10_REV
+    glm::vec2 uv;
+    glm::uint64 color;  // four GL_HALF_FLOATs
+};
+
+PackedVertex packed(const Vertex& v) {
+    return {v.position, glm::packSnorm3x10_1x2(glm::vec4(v.normal, 0.0f)), v.uv, glm::packHalf4x16(v.color)};
+}
+
 }  // namespace
 
 GpuMesh::GpuMesh(const MeshData& data) : indexCount_(static_cast<GLsizei>(data.indices.size())) {
@@ -16,17 +33,22 @@ GpuMesh::GpuMesh(const MeshData& data) : indexCount_(static_cast<GLsizei>(data.i
     glBindVertexArray(vao_);
     glGenBuffers(1, &vertices_);
     glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
+    {
+        std::vector<PackedVertex> vertices(data.vertices.size());
+        std::transform(data.vertices.begin(), data.vertices.end(), vertices.begin(), packed);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PackedVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+    }
     using namespace shaders;
+    constexpr GLsizei stride = sizeof(PackedVertex);
     glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, position)));
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(PackedVertex, position)));
     glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, normal)));
+    glVertexAttribPointer(kNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, offset(offsetof(PackedVertex, normal)));
     glEnableVertexAttribArray(kUv);
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, uv)));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(PackedVertex, uv)));
     glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, color)));
+    glVertexAttribPointer(kColor, 4, GL_HALF_FLOAT, GL_FALSE, stride, offset(offsetof(PackedVertex, color)));
 
     glGenBuffers(1, &instances_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
@@ -43,8 +65,16 @@ GpuMesh::GpuMesh(const MeshData& data) : indexCount_(static_cast<GLsizei>(data.i
 
     glGenBuffers(1, &indices_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    // 16 bits an index where the vertices allow, half the memory.
+    if (data.vertices.size() <= std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1) {
+        const std::vector<std::uint16_t> indices(data.indices.begin(), data.indices.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                     GL_STATIC_DRAW);
+        indexType_ = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+    }
     glBindVertexArray(0);
 }
 
@@ -68,7 +98,7 @@ void GpuMesh::drawInstances(const std::vector<Instance>& list) {
     }
     using namespace shaders;
     for (unsigned a = kModel0; a <= kInstanceMaterial; ++a) glEnableVertexAttribArray(a);
-    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, indexType_, nullptr, static_cast<GLsizei>(list.size()));
 }
 
 void GpuMesh::drawOnce(const Instance& instance) {
@@ -80,7 +110,7 @@ void GpuMesh::drawOnce(const Instance& instance) {
     for (unsigned column = 0; column < 4; ++column) glVertexAttrib4fv(kModel0 + column, &instance.model[column][0]);
     glVertexAttrib4fv(kInstanceColor, &instance.color[0]);
     glVertexAttrib4fv(kInstanceMaterial, &instance.material[0]);
-    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, indexCount_, indexType_, nullptr);
 }
 
 }  // namespace engine::render

@@ -34,6 +34,7 @@ public:
 private:
     GLuint vao_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
     GLsizei indexCount_ = 0;
+    GLenum indexType_ = GL_UNSIGNED_INT;
     std::size_t instanceCapacity_ = 0;
 };
 
