@@ -35,6 +35,8 @@ std::string& cacheDir() {
     return dir;
 }
 
+bool compiledSinceRelease = false;
+
 // A kept program: its file and what the file must be made for.
 struct Kept {
     std::string file, key;
@@ -99,9 +101,16 @@ void keepBinary(GLuint id, const Kept& kept) {
 
 void GlProgram::setCacheDir(std::string dir) { cacheDir() = std::move(dir); }
 
+void GlProgram::releaseCompiler() {
+    if (!compiledSinceRelease) return;
+    glReleaseShaderCompiler();
+    compiledSinceRelease = false;
+}
+
 GlProgram::GlProgram(const std::string& label, const std::string& vertexBody, const std::string& fragmentBody) {
     const std::optional<Kept> kept = keptProgram(vertexBody, fragmentBody);
     if (kept && (id_ = loadBinary(*kept)) != 0) return;
+    compiledSinceRelease = true;
     const GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, label);
     GLuint fs = 0;
     try {

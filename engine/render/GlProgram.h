@@ -27,6 +27,9 @@ public:
 
     // Where every program built from now on is kept between runs; "" (the start) keeps nothing.
     static void setCacheDir(std::string dir);
+    // Gives back what the driver's GLSL compiler holds (Mesa's built-in function library, 6.5 MiB)
+    // when a program was compiled since the last call; the next compile makes it again (5 ms).
+    static void releaseCompiler();
 
 private:
     GLuint id_ = 0;

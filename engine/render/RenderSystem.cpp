@@ -8,6 +8,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawSection.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -110,6 +111,9 @@ void RenderSystem::drawBackdrop() {
 
 void RenderSystem::draw() {
     if (!drawing()) return;
+    // The programs the last frame compiled are built: the compiler's memory goes back before this
+    // frame's drawing grows (a first run, or a new driver; after that they come from the cache).
+    GlProgram::releaseCompiler();
     if (!renderer_) {
         renderer_ = std::make_unique<SceneRenderer>(assetRoot_, cacheDir_, engine_.log, engine_.profile);
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -1,6 +1,6 @@
 // Linked programs kept in the cache folder: what the file holds is what is drawn, a file the driver
 // turns down or made for other sources is compiled over and written whole again, and without a
-// folder nothing is kept.
+// folder nothing is kept. The compiler given back between builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +115,21 @@ TEST_F(ProgramCache, TheKeptBinaryIsWhatIsDrawnAndABadOneIsCompiledOver) {
 TEST_F(ProgramCache, WithoutAFolderNothingIsKept) {
     EXPECT_EQ(paint(kRed), 0xff0000u);
     EXPECT_FALSE(fs::exists(dir));
+}
+
+// The compiler's memory given back, the next program compiles as before.
+TEST_F(ProgramCache, TheCompilerGivenBackCompilesAgain) {
+    GlProgram made("kept", kCover, kGreen);
+    GlProgram::releaseCompiler();
+    GlProgram::releaseCompiler();  // nothing compiled since: nothing to do
+    EXPECT_EQ(paint(kRed), 0xff0000u);
+    GlProgram::releaseCompiler();
+    made.use();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    EXPECT_EQ(target.readPixels()[1], 255) << "a program made before still draws";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace
