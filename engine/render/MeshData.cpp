@@ -12,7 +12,6 @@ void MeshData::append(const MeshData& other, const glm::mat4& transform, const g
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     // A mirroring transform turns the winding inside out; swap two corners to keep it.
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0;
-    vertices.reserve(vertices.size() + other.vertices.size());
     for (const Vertex& v : other.vertices) {
         Vertex w = v;
         w.position = glm::vec3(transform * glm::vec4(v.position, 1));
@@ -20,7 +19,6 @@ void MeshData::append(const MeshData& other, const glm::mat4& transform, const g
         w.color = v.color * color;
         vertices.push_back(w);
     }
-    indices.reserve(indices.size() + other.indices.size());
     for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
         indices.push_back(base + other.indices[i]);
         indices.push_back(base + other.indices[mirrored ? i + 2 : i + 1]);

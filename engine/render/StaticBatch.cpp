@@ -27,7 +27,21 @@ void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLi
     std::stable_sort(ordered.begin(), ordered.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
         return glm::length(a->mesh.size * a->transform().lossyScale()) < glm::length(b->mesh.size * b->transform().lossyScale());
     });
-    std::map<std::tuple<std::string, bool, float>, MeshData> merged;
+    // Each batch's room made once, to its size: grown piece by piece, the level's biggest batch
+    // would be copied over and over, and the copies left behind in the heap.
+    using Key = std::tuple<std::string, bool, float>;
+    std::map<Key, MeshData> merged;
+    std::map<Key, std::pair<std::size_t, std::size_t>> sizes;
+    for (const MeshRenderer* r : ordered)
+        if (const MeshData* mesh = meshes.data(r->mesh)) {
+            auto& [vertices, indices] = sizes[{r->texture, r->castShadows, r->glossiness}];
+            vertices += mesh->vertices.size();
+            indices += mesh->indices.size();
+        }
+    for (const auto& [key, size] : sizes) {
+        merged[key].vertices.reserve(size.first);
+        merged[key].indices.reserve(size.second);
+    }
     for (const MeshRenderer* r : ordered) {
         const MeshData* mesh = meshes.data(r->mesh);
         if (!mesh) continue;
