@@ -51,7 +51,7 @@ void keepBinary(GLuint, const Kept&) {}
 
 #else
 
-constexpr char kCacheMagic[] = "tiltline program 1\n";
+constexpr char kProgramMagic[] = "tiltline program 1\n";
 constexpr std::size_t kMaxBinary = 16 << 20;
 
 std::optional<Kept> keptProgram(const std::string& vertexBody, const std::string& fragmentBody) {
@@ -67,7 +67,7 @@ std::optional<Kept> keptProgram(const std::string& vertexBody, const std::string
 
 // The file's contents: the driver's binary format (4 bytes, little end first), then the binary.
 GLuint loadBinary(const Kept& kept) {
-    const auto contents = cache::read(kept.file, kCacheMagic, kept.key, kMaxBinary);
+    const auto contents = cache::read(kept.file, kProgramMagic, kept.key, kMaxBinary);
     if (!contents || contents->size() <= 4) return 0;
     GLenum format = 0;
     for (int i = 0; i < 4; ++i) format |= GLenum(static_cast<unsigned char>((*contents)[i])) << (8 * i);
@@ -92,7 +92,7 @@ void keepBinary(GLuint id, const Kept& kept) {
     if (written <= 0) return;
     contents.resize(4 + static_cast<std::size_t>(written));
     for (int i = 0; i < 4; ++i) contents[i] = static_cast<char>((std::uint32_t{format} >> (8 * i)) & 0xff);
-    cache::write(kept.file, kCacheMagic, kept.key, contents);
+    cache::write(kept.file, kProgramMagic, kept.key, contents);
 }
 
 #endif

@@ -34,7 +34,7 @@ SkyBox::~SkyBox() {
 
 namespace {
 
-constexpr char kCacheMagic[] = "tiltline sky cube 1\n";
+constexpr char kSkyMagic[] = "tiltline sky cube 1\n";
 
 }  // namespace
 
@@ -49,7 +49,7 @@ std::string SkyBox::cacheKey(const SkyLook& look) const {
 
 // The six faces' RGBA texels in the order +x, -x, +y, -y, +z, -z, from the cache when it has them.
 bool SkyBox::readCache(const std::string& file, const std::string& key) {
-    const auto texels = cache::read(file, kCacheMagic, key, 6 * kFaceBytes);
+    const auto texels = cache::read(file, kSkyMagic, key, 6 * kFaceBytes);
     if (!texels || texels->size() != 6 * kFaceBytes) return false;
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
     for (int face = 0; face < 6; ++face)
@@ -66,7 +66,7 @@ void SkyBox::bake(const SkyLook& look, GLuint emptyVao) {
         if (!readCache(file, key)) {
             std::vector<unsigned char> texels(6 * kFaceBytes);
             paint(look, emptyVao, &texels);
-            cache::write(file, kCacheMagic, key, {reinterpret_cast<const char*>(texels.data()), texels.size()});
+            cache::write(file, kSkyMagic, key, {reinterpret_cast<const char*>(texels.data()), texels.size()});
         }
     }
     baked_ = look;
