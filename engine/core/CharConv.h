@@ -53,32 +53,31 @@ std::string exactText(T value) {
     }
 }
 
+// The value in to_chars' `format` with `precision`, as printf's `printfFormat` ("%.*f", "%.*g") prints it.
+template <class T>
+std::string formattedText(T value, std::chars_format format, int precision, const char* printfFormat) {
+    char buffer[64];
+    if constexpr (!kCharConvFloats) {
+        std::snprintf(buffer, sizeof buffer, printfFormat, precision, static_cast<double>(value));
+        return buffer;
+    } else {
+        // A float's exact value has the same digits as its double's, so T goes in as it is (which
+        // also keeps the call out of libraries without floating-point to_chars).
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+        return std::string(buffer, end);
+    }
+}
+
 // The value with `decimals` digits after the point, rounded ("%.Nf").
 template <class T>
 std::string fixedText(T value, int decimals) {
-    char buffer[64];
-    if constexpr (!kCharConvFloats) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-        return buffer;
-    } else {
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-        return std::string(buffer, end);
-    }
+    return formattedText(value, std::chars_format::fixed, decimals, "%.*f");
 }
 
 // The value with `digits` significant digits, trailing zeros dropped, as "%.Ng" ("%g": 6).
 template <class T>
 std::string generalText(T value, int digits = 6) {
-    char buffer[64];
-    if constexpr (!kCharConvFloats) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-        return buffer;
-    } else {
-        // A float's exact value has the same digits as its double's, so T goes in as it is (which
-        // also keeps the call out of libraries without floating-point to_chars).
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-        return std::string(buffer, end);
-    }
+    return formattedText(value, std::chars_format::general, digits, "%.*g");
 }
 
 }  // namespace engine

@@ -37,6 +37,13 @@ inline __m128 load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
 // v grows by d. Bullet reads only a vector's x, y and z; the fourth lane is carried along unread.
 inline void add(btVector3& v, __m128 d) { _mm_storeu_ps(v.m_floats, _mm_add_ps(load(v), d)); }
 
+// The four dot products of p0..p3 (each (x·x' + y·y') + z·z', from the lanes' products), one a lane.
+inline __m128 dots(__m128 p0, __m128 p1, __m128 p2, __m128 p3) {
+    const __m128 lo01 = _mm_unpacklo_ps(p0, p1), lo23 = _mm_unpacklo_ps(p2, p3);
+    const __m128 hi01 = _mm_unpackhi_ps(p0, p1), hi23 = _mm_unpackhi_ps(p2, p3);
+    return _mm_add_ps(_mm_add_ps(_mm_movelh_ps(lo01, lo23), _mm_movehl_ps(lo23, lo01)), _mm_movelh_ps(hi01, hi23));
+}
+
 // One row: four dot products, each (x·x + y·y) + z·z, then the clamped impulse applied to both
 // bodies, each product rounded in the order Bullet's expressions round it. Returns what Bullet's
 // returns: the change of impulse over the row's inverse mass.
@@ -45,11 +52,8 @@ inline btScalar solveRow(btSolverBody& a, btSolverBody& b, const btSolverConstra
     const __m128 p1 = _mm_mul_ps(load(c.m_relpos1CrossNormal), load(a.m_deltaAngularVelocity));
     const __m128 p2 = _mm_mul_ps(load(c.m_contactNormal2), load(b.m_deltaLinearVelocity));
     const __m128 p3 = _mm_mul_ps(load(c.m_relpos2CrossNormal), load(b.m_deltaAngularVelocity));
-    const __m128 lo01 = _mm_unpacklo_ps(p0, p1), lo23 = _mm_unpacklo_ps(p2, p3);
-    const __m128 hi01 = _mm_unpackhi_ps(p0, p1), hi23 = _mm_unpackhi_ps(p2, p3);
-    const __m128 xs = _mm_movelh_ps(lo01, lo23), ys = _mm_movehl_ps(lo23, lo01), zs = _mm_movelh_ps(hi01, hi23);
-    const __m128 dots = _mm_add_ps(_mm_add_ps(xs, ys), zs);  // the four dot products, one a lane
-    const __m128 pairs = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128 d = dots(p0, p1, p2, p3);
+    const __m128 pairs = _mm_add_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(2, 3, 0, 1)));
     const btScalar vel1 = _mm_cvtss_f32(pairs);
     const btScalar vel2 = _mm_cvtss_f32(_mm_movehl_ps(pairs, pairs));
 
@@ -79,13 +83,6 @@ inline btScalar solveRow(btSolverBody& a, btSolverBody& b, const btSolverConstra
         add(b.m_deltaAngularVelocity, _mm_mul_ps(load(c.m_angularComponentB), _mm_mul_ps(impulse, load(b.m_angularFactor))));
     }
     return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
-}
-
-// The four dot products of p0..p3 (each (x·x' + y·y') + z·z', from the lanes' products), one a lane.
-inline __m128 dots(__m128 p0, __m128 p1, __m128 p2, __m128 p3) {
-    const __m128 lo01 = _mm_unpacklo_ps(p0, p1), lo23 = _mm_unpacklo_ps(p2, p3);
-    const __m128 hi01 = _mm_unpackhi_ps(p0, p1), hi23 = _mm_unpackhi_ps(p2, p3);
-    return _mm_add_ps(_mm_add_ps(_mm_movelh_ps(lo01, lo23), _mm_movehl_ps(lo23, lo01)), _mm_movelh_ps(hi01, hi23));
 }
 
 template <int lane>
