@@ -3,9 +3,11 @@
 # (--benchmark) in a 1280×720 window under Xvfb, pinned to two cores with Mesa's software renderer
 # on two threads. Each ride runs --runs times; the figures are the median with the spread (min–max).
 #
-#   tools/bench-fps.sh [--runs N] [--seconds S] [--quality Q] [--offscreen] [--build DIR]
+#   tools/bench-fps.sh [--runs N] [--seconds S] [--quality Q] [--offscreen] [--build DIR] [--cores LIST]
 #                      [--baseline OTHER_TILTLINE] [--peer REPLAY] [SCENE[#LEVEL][:INPUT_SCRIPT] ...]
 #
+# --cores picks the two cores to pin to (taskset's list, 0,1 by default), so that runs on a shared
+# machine can keep out of each other's way.
 # SCENE#LEVEL stores levelNumber LEVEL before the ride, so GamePlay#7 rides level 7.
 # Without rides it rides the test track on the throttle. --baseline runs an earlier build's binary
 # turn about with this one, so both see the same noise, and prints the ratio. --peer runs X-Moto's
@@ -14,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=5 seconds=20 target=window build=build/release baseline="" peer="" quality=""
+runs=5 seconds=20 target=window build=build/release baseline="" peer="" quality="" cores=0,1
 rides=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -23,9 +25,10 @@ while [ $# -gt 0 ]; do
     --quality) quality=$2; shift 2 ;;
     --offscreen) target=offscreen; shift ;;
     --build) build=$2; shift 2 ;;
+    --cores) cores=$2; shift 2 ;;
     --baseline) baseline=$2; shift 2 ;;
     --peer) peer=$2; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) rides+=("$1"); shift ;;
   esac
 done
@@ -61,7 +64,7 @@ ride() {
   local args=(--benchmark "$target" --scene "$2" --seconds "$seconds" --data-dir "$work/data" --log "$work/log")
   [ -n "$3" ] && args+=(--input "$3")
   [ -n "$quality" ] && args+=(--quality "$quality")
-  taskset -c 0,1 "$1" "${args[@]}" >"$4" 2>>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
+  taskset -c "$cores" "$1" "${args[@]}" >"$4" 2>>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
 }
 
 # summary FILES...: "median (min–max)" of fps mean, 1% low, processor time a frame, the backdrop
@@ -78,7 +81,7 @@ summary() {
 median_of() { jq -s "map($1)"' | sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end' "${@:2}"; }
 median_fps() { jq -s 'map(.fps.mean) | sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end' "$@"; }
 
-echo "tiltline benchmark: $target 1280x720, taskset -c 0,1, LP_NUM_THREADS=2, $runs runs of ${seconds}s; load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "tiltline benchmark: $target 1280x720, taskset -c $cores, LP_NUM_THREADS=2, $runs runs of ${seconds}s; load $(cut -d' ' -f1-3 /proc/loadavg)"
 for r in "${rides[@]}"; do
   scene=${r%%:*}; script=""; [ "$scene" != "$r" ] && script=${r#*:}
   level=""; [ "${scene#*#}" != "$scene" ] && level=${scene#*#} && scene=${scene%%#*}
@@ -102,7 +105,7 @@ if [ -n "$peer" ]; then
   fi
   xmoto=$(command -v xmoto || echo /usr/games/xmoto)
   for i in $(seq "$runs"); do
-    echo "peer run $i: $(HOME="$work/peer" taskset -c 0,1 "$xmoto" --timedemo --benchmark --replay "$peer" \
+    echo "peer run $i: $(HOME="$work/peer" taskset -c "$cores" "$xmoto" --timedemo --benchmark --replay "$peer" \
       -res 1280x720 -win --nosound --nowww 2>&1 | grep -iE 'fps|frame' | tail -1)"
   done
 fi
