@@ -35,6 +35,7 @@ public:
 class WindowTarget : public Target {
 public:
     WindowTarget() {
+        engine::render::Window::prepareVideo();  // the same driver path as the game's window
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError() +
                                      " (without a display, use --benchmark offscreen)");
@@ -128,7 +129,9 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options) {
         if (options.frames && frame >= *options.frames) break;
         if (!target->pump()) break;
         const bool profiled = frame % kProfileEvery == 0;
-        profile.waitForDrawing = profiled;
+        // The first frame runs as the game's does, without a finish after each section: its
+        // sections are then what each asked of the processor (building programs, baking).
+        profile.waitForDrawing = profiled && frame > 0;
         const auto started = std::chrono::steady_clock::now();
         engine.frame(options.frameDt);
         {
