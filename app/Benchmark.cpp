@@ -35,8 +35,7 @@ public:
 class WindowTarget : public Target {
 public:
     WindowTarget() {
-        engine::render::Window::prepareVideo();  // the same driver path as the game's window
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        if (!engine::render::Window::startVideo(SDL_INIT_EVENTS))  // as the game's window
             throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError() +
                                      " (without a display, use --benchmark offscreen)");
         engine::render::WindowSettings settings;

@@ -23,12 +23,16 @@ namespace {
 // SDL's video, events and game controllers for the life of the loop.
 struct SdlSession {
     bool ok = false;
-    void start() {
-        engine::render::Window::prepareVideo();
-        ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+    bool controllers = false;
+    void start() { ok = engine::render::Window::startVideo(SDL_INIT_EVENTS); }
+    // Once the first frame is shown: finding the controllers loads the device library (udev),
+    // which would wait for the GL driver still loading. Those present then arrive as added.
+    void startControllers() {
+        if (ok && !controllers) controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
     ~SdlSession() {
-        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
 
@@ -86,6 +90,7 @@ struct Loop {
     // One frame; false once the loop should end.
     bool frame() {
         if (!open || engine.quitRequested() || limitReached(engine, options)) return false;
+        if (engine.time.frameCount > 0) sdl.startControllers();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) open = false;

@@ -1,10 +1,10 @@
 #pragma once
-// Files of the cache folder: what the renderer worked out once (a painted sky, a linked program)
-// kept for the next run. A file holds a magic line naming its kind, the key it was made for (all its
-// contents depend on: the GL renderer and version, the sources), then the contents. A file whose
-// magic or key does not match, or that is cut short, reads as nothing, and is made and written anew;
-// it is written beside its final name and then renamed onto it, so a run cut short leaves no half
-// file. Needs a current GL context (the key names its renderer).
+// Files of the cache folder: what the renderer worked out once (a painted sky, a linked program, a
+// font's atlas) kept for the next run. A file holds a magic line naming its kind, the key it was made
+// for (all its contents depend on: the GL renderer and version, the sources), then the contents. A
+// file whose magic or key does not match, or that is cut short, reads as nothing, and is made and
+// written anew; it is written beside its final name and then renamed onto it, so a run cut short
+// leaves no half file. glIdentity() needs a current GL context.
 #include <optional>
 #include <string>
 #include <string_view>

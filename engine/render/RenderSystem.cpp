@@ -127,16 +127,20 @@ void RenderSystem::draw() {
     if (scale >= 1 && samples == 0) {
         target_.reset();
         renderer_->render(collect(), surface_, options);
-        return;
+    } else {
+        if (!target_) target_ = std::make_unique<SceneTarget>();
+        const Surface scene{std::max(1, static_cast<int>(std::lround(static_cast<float>(surface_.width) * scale))),
+                            std::max(1, static_cast<int>(std::lround(static_cast<float>(surface_.height) * scale))),
+                            0, samples};
+        target_->prepare(scene.width, scene.height, samples);
+        renderer_->render(collect(), {scene.width, scene.height, target_->framebuffer(), samples}, options);
+        DrawSection timed(engine_.profile, "scale");
+        target_->present(surface_.framebuffer, surface_.width, surface_.height);
     }
-    if (!target_) target_ = std::make_unique<SceneTarget>();
-    const Surface scene{std::max(1, static_cast<int>(std::lround(static_cast<float>(surface_.width) * scale))),
-                        std::max(1, static_cast<int>(std::lround(static_cast<float>(surface_.height) * scale))),
-                        0, samples};
-    target_->prepare(scene.width, scene.height, samples);
-    renderer_->render(collect(), {scene.width, scene.height, target_->framebuffer(), samples}, options);
-    DrawSection timed(engine_.profile, "scale");
-    target_->present(surface_.framebuffer, surface_.width, surface_.height);
+    // The scene goes to the GL now rather than with the swap: a software rasteriser's threads draw
+    // it while this one builds what comes over it (the UI: its text, and on the first frame its
+    // programs), instead of after.
+    glFlush();
 }
 
 void registerTypes(TypeRegistry& types) {

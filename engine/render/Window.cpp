@@ -2,15 +2,81 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/platform/Gl.h"
+#ifndef __EMSCRIPTEN__
+#include <epoxy/egl.h>
+#endif
 
 namespace engine::render {
 
-void Window::prepareVideo() {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+
+void letDriverGo() {}
+
+#else
+
+// The driver loaded early: an EGL display of no window system (Mesa's surfaceless platform), made
+// and started on a thread. Starting it loads and sets up the driver's libraries (for Mesa's software
+// renderer, LLVM's: tens of milliseconds of loading, relocating and page faults) once for the process.
+struct EarlyDriver {
+    std::thread thread;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    ~EarlyDriver() {  // a run that never made its window
+        if (thread.joinable()) thread.join();
+    }
+};
+
+EarlyDriver& earlyDriver() {
+    static EarlyDriver driver;
+    return driver;
+}
+
+// Once the window's own context is made, the early display has done its part and goes.
+void letDriverGo() {
+    EarlyDriver& early = earlyDriver();
+    if (!early.thread.joinable()) return;
+    early.thread.join();
+    if (early.display != EGL_NO_DISPLAY) eglTerminate(early.display);
+    early.display = EGL_NO_DISPLAY;
+}
+
+#endif
+
+}  // namespace
+
+void Window::loadDriverEarly() {
+#ifndef __EMSCRIPTEN__
+    EarlyDriver& early = earlyDriver();
+    if (early.thread.joinable()) return;
+    early.thread = std::thread([&early] {
+        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
+        EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor)) early.display = display;
+    });
+#endif
+}
+
+bool Window::startVideo(Uint32 subsystems) {
     // GL through EGL on X11 as on Wayland: a missing or broken GL driver is then an error SDL
     // reports, where through GLX it is an X protocol error that ends the program on the spot.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#ifdef __EMSCRIPTEN__
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | subsystems) == 0;
+#else
+    // The game takes no typed text, so the X input method SDL opens needs no compose table: read,
+    // the locale's table takes 10-20 ms of the start. A table the player names is left alone, and
+    // what the game starts later (a browser) sees the environment as it was.
+    const bool ownTable = std::getenv("XCOMPOSEFILE") == nullptr;
+    if (ownTable) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | subsystems) == 0;
+    if (ownTable) unsetenv("XCOMPOSEFILE");
+    return started;
+#endif
 }
 
 Window::Window(const WindowSettings& s) : fullscreen_(s.fullscreen) {
@@ -35,6 +101,7 @@ Window::Window(const WindowSettings& s) : fullscreen_(s.fullscreen) {
         throw std::runtime_error(std::string("cannot open the game window (") + SDL_GetError() +
                                  "); without a display or a GL driver, run with --headless");
     context_ = SDL_GL_CreateContext(window_);
+    letDriverGo();
     if (!context_) {
         std::string reason = SDL_GetError();
         SDL_DestroyWindow(window_);

@@ -17,10 +17,15 @@ struct WindowSettings {
 
 class Window {
 public:
-    // Settings SDL reads when its video part starts: call before SDL_InitSubSystem(SDL_INIT_VIDEO).
-    static void prepareVideo();
-    // Needs SDL's video part initialised (after prepareVideo()); throws std::runtime_error with
-    // SDL's reason otherwise.
+    // Starts loading the GL driver on a thread of its own, so that the rest of the start (the
+    // store, SDL's video, the window) runs beside it; the window's context then finds it loaded.
+    // The first Window made lets it go. Costs nothing where there is no such driver.
+    static void loadDriverEarly();
+    // Starts SDL's video part with `subsystems` besides (SDL_INIT_EVENTS, ...), set up for the game's
+    // window; false with SDL's reason in SDL_GetError() when it cannot.
+    static bool startVideo(Uint32 subsystems);
+    // Needs SDL's video part started (startVideo()); throws std::runtime_error with SDL's reason
+    // otherwise.
     explicit Window(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
+#include "engine/render/CacheFile.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -35,7 +39,7 @@ std::vector<int> latin1(const std::string& utf8) {
     return out;
 }
 
-Font::Font(const std::string& path) : file_(path) {
+Font::Font(const std::string& path) : path_(path), file_(path) {
     if (!file_.ok()) throw std::runtime_error("cannot read the font " + path + " (install the package fonts-dejavu-core)");
     // stb_truetype trusts its input: what does not start as a font is not handed to it.
     const int offset = file_.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(file_.data(), 0);
@@ -76,12 +80,75 @@ int packedHeight(const stbtt_fontinfo& info, float scale, int width) {
     return bottom + 1;  // the baker wants a texel row to spare below the last
 }
 
+std::string& cacheDir() {
+    static std::string dir;
+    return dir;
+}
+
+// A kept atlas: the magic line names what it holds and how it was baked (a new way of baking or
+// packing is a new line); then its width and height (4 bytes each, the machine's order), the glyphs
+// as this build lays them out, the coverage.
+constexpr char kAtlasMagic[] = "tiltline font atlas 1: Latin-1 32..255, stb_truetype baked\n";
+constexpr std::size_t kAtlasHead = 8 + sizeof(FontAtlas::glyphs);
+constexpr int kMaxSide = 4096;
+
+std::unique_ptr<FontAtlas> fromKept(const std::string& bytes, int pixelSize) {
+    if (bytes.size() < kAtlasHead) return nullptr;
+    auto atlas = std::make_unique<FontAtlas>();
+    atlas->pixelSize = pixelSize;
+    std::int32_t side[2];
+    std::memcpy(side, bytes.data(), sizeof side);
+    if (side[0] <= 0 || side[1] <= 0 || side[0] > kMaxSide || side[1] > kMaxSide ||
+        bytes.size() != kAtlasHead + static_cast<std::size_t>(side[0]) * static_cast<std::size_t>(side[1]))
+        return nullptr;
+    atlas->width = side[0];
+    atlas->height = side[1];
+    std::memcpy(atlas->glyphs.data(), bytes.data() + 8, sizeof atlas->glyphs);
+    atlas->pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(kAtlasHead), bytes.end());
+    return atlas;
+}
+
+std::string keptBytes(const FontAtlas& atlas) {
+    std::string bytes(kAtlasHead + atlas.pixels.size(), '\0');
+    const std::int32_t side[2] = {atlas.width, atlas.height};
+    std::memcpy(bytes.data(), side, sizeof side);
+    std::memcpy(bytes.data() + 8, atlas.glyphs.data(), sizeof atlas.glyphs);
+    std::memcpy(bytes.data() + kAtlasHead, atlas.pixels.data(), atlas.pixels.size());
+    return bytes;
+}
+
 }  // namespace
+
+void Font::setCacheDir(std::string dir) { cacheDir() = std::move(dir); }
+
+std::string Font::keptFile(int pixelSize, std::string& key) const {
+    if (cacheDir().empty()) return "";
+    // The font file as it is now: a font updated or replaced under the same name is baked anew.
+    std::error_code error;
+    const auto changed = std::filesystem::last_write_time(path_, error);
+    if (error) return "";
+    key = path_ + '\n' + std::to_string(file_.size()) + '\n' + std::to_string(changed.time_since_epoch().count()) +
+          '\n' + std::to_string(pixelSize) + '\n';
+    return render::cache::path(cacheDir(), "font", key, ".atlas");
+}
 
 const FontAtlas& Font::atlas(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 6, 200);
     auto& slot = atlases_[pixelSize];
     if (slot) return *slot;
+    std::string key;
+    const std::string file = keptFile(pixelSize, key);
+    if (!file.empty())
+        if (const auto bytes = render::cache::read(file, kAtlasMagic, key, kAtlasHead + std::size_t{kMaxSide} * kMaxSide))
+            slot = fromKept(*bytes, pixelSize);
+    if (!slot) {
+        slot = bake(pixelSize);
+        if (!file.empty()) render::cache::write(file, kAtlasMagic, key, keptBytes(*slot));
+    }
+    return *slot;
+}
+
+std::unique_ptr<FontAtlas> Font::bake(int pixelSize) const {
     auto atlas = std::make_unique<FontAtlas>();
     atlas->pixelSize = pixelSize;
     stbtt_fontinfo info;
@@ -100,8 +167,7 @@ const FontAtlas& Font::atlas(int pixelSize) {
         const stbtt_bakedchar& b = baked[i];
         atlas->glyphs[i] = {float(b.x0), float(b.y0), float(b.x1), float(b.y1), b.xoff, b.yoff, b.xadvance};
     }
-    slot = std::move(atlas);
-    return *slot;
+    return atlas;
 }
 
 float Font::measure(const std::string& line, int pixelSize) {

@@ -1,6 +1,8 @@
 #pragma once
 // Text from a TrueType font, baked into one alpha atlas per pixel size the moment a size is first
 // asked for, so text stays sharp at every window size. Covers Latin-1; other characters show as '?'.
+// With a cache folder, each atlas baked is kept there (one file a font and size, for the font file
+// as it was) and read back on the next run instead of baked again.
 #include <array>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -37,6 +39,8 @@ public:
     // DejaVu Sans, regular and bold, loaded once.
     static Font& regular();
     static Font& bold();
+    // Where atlases made from now on are kept between runs; "" (the start) keeps nothing.
+    static void setCacheDir(std::string dir);
 
     const FontAtlas& atlas(int pixelSize);
     // Width in pixels of one line of UTF-8 text at this size.
@@ -45,6 +49,11 @@ public:
     std::vector<GlyphQuad> layout(const std::string& line, int pixelSize, glm::vec2 topLeft);
 
 private:
+    std::unique_ptr<FontAtlas> bake(int pixelSize) const;
+    // The cache file's name and key for an atlas of this size; "" without a cache folder.
+    std::string keptFile(int pixelSize, std::string& key) const;
+
+    std::string path_;
     MappedFile file_;
     std::map<int, std::unique_ptr<FontAtlas>> atlases_;
     float ascent_ = 0.8f;  // of a line's height

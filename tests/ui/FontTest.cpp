@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,52 @@ TEST(Font, AMissingEmptyOrForeignFileIsAnErrorNamingIt) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// With a cache folder an atlas is baked once and read back by the next run: what the file holds is
+// what is drawn, and a file cut short or for another font file is baked over, whole again.
+TEST(Font, AKeptAtlasIsTheBakedOneAndABadFileIsBakedOver) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tiltline-font-cache-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    const FontAtlas& baked = Font::bold().atlas(28);  // before the folder: nothing kept
+    Font::setCacheDir(dir.string());
+    const auto same = [&](const FontAtlas& a) {
+        return a.width == baked.width && a.height == baked.height && a.pixels == baked.pixels &&
+               std::memcmp(a.glyphs.data(), baked.glyphs.data(), sizeof a.glyphs) == 0;
+    };
+    const auto files = [&] {
+        std::vector<fs::path> out;
+        for (const auto& entry : fs::directory_iterator(dir)) out.push_back(entry.path());
+        return out;
+    };
+    EXPECT_TRUE(same(Font(ttf).atlas(28))) << "baked, and kept";
+    ASSERT_EQ(files().size(), 1u) << "one file, nothing half written beside it";
+    const fs::path kept = files()[0];
+    const auto size = fs::file_size(kept);
+    EXPECT_TRUE(same(Font(ttf).atlas(28))) << "read back";
+
+    {  // one texel of the kept coverage changed: the next run draws it so
+        std::fstream f(kept, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(-1, std::ios::end);
+        f.put('\x7f');
+    }
+    EXPECT_EQ(Font(ttf).atlas(28).pixels.back(), 0x7f);
+    EXPECT_NE(baked.pixels.back(), 0x7f);
+
+    fs::resize_file(kept, size - 100);
+    EXPECT_TRUE(same(Font(ttf).atlas(28))) << "a file cut short is baked over";
+    EXPECT_EQ(fs::file_size(kept), size);
+
+    const fs::path copy = dir / "copy.ttf";
+    fs::copy_file(ttf, copy);
+    fs::last_write_time(copy, fs::last_write_time(ttf) + std::chrono::hours(1));
+    EXPECT_TRUE(same(Font(copy.string()).atlas(28)));
+    EXPECT_EQ(files().size(), 3u) << "another font file, another atlas file";
+
+    Font::setCacheDir("");
+    fs::remove_all(dir);
 }
 
 }  // namespace
