@@ -114,6 +114,7 @@ void RenderSystem::draw() {
     // The programs the last frame compiled are built: the compiler's memory goes back before this
     // frame's drawing grows (a first run, or a new driver; after that they come from the cache).
     GlProgram::releaseCompiler();
+    const bool firstFrame = !renderer_;
     if (!renderer_) {
         renderer_ = std::make_unique<SceneRenderer>(assetRoot_, cacheDir_, engine_.log, engine_.profile);
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -137,10 +138,10 @@ void RenderSystem::draw() {
         DrawSection timed(engine_.profile, "scale");
         target_->present(surface_.framebuffer, surface_.width, surface_.height);
     }
-    // The scene goes to the GL now rather than with the swap: a software rasteriser's threads draw
-    // it while this one builds what comes over it (the UI: its text, and on the first frame its
-    // programs), instead of after.
-    glFlush();
+    // The first frame's scene goes to the GL now rather than with the swap: a software rasteriser's
+    // threads draw it while this one builds the UI's programs over it, instead of after. Not in the
+    // frames after: there a second pass over every tile for the UI costs more than it gives.
+    if (firstFrame) glFlush();
 }
 
 void registerTypes(TypeRegistry& types) {
