@@ -109,10 +109,6 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string rendererName = name ? name : "";
     render->setSurface({kBenchmarkWidth, kBenchmarkHeight, target->framebuffer()});
-    // As the game's window does: the backdrop shown first, then the first full frame.
-    render->drawBackdrop();
-    target->present();
-    const double backdropShown = millisecondsSinceLaunch();
     if (ui) {
         ui->setScreenSize(kBenchmarkWidth, kBenchmarkHeight);
         ui->setGlAvailable(true);
@@ -164,7 +160,7 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options) {
     out["quality"] = engine::render::nameOf(render->quality());
     out["resolutionScale"] = render->resolutionScale();
     out["seconds"] = engine.time.unscaledTime;
-    out["startupMs"] = {{"runtime", rounded(runtimeReady)}, {"context", rounded(contextReady)}, {"backdrop", rounded(backdropShown)}};
+    out["startupMs"] = {{"runtime", rounded(runtimeReady)}, {"context", rounded(contextReady)}};
     out["firstFrame"] = firstFrame;
     out["peakMiB"] = rounded(engine::peakResidentMiB());
     out["drawCalls"] = drawCalls;  // of the scene, in the last frame

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "app/FramePacer.h"
+#include "app/Launch.h"
 #include "app/FrameReadout.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
@@ -130,6 +132,8 @@ struct Loop {
             engine::render::DrawSection timed(engine.profile, "present");
             window->swap();
         }
+        if (engine.time.frameCount == 1)
+            engine.log.line("first frame shown " + std::to_string(std::lround(millisecondsSinceLaunch())) + " ms after launch");
         if (!settings.vsync || paced) return true;  // asked to run free, or the platform waits
         if (const double wait = pacer->afterSwap(secondsNow()); wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -171,11 +175,6 @@ int runWindowed(engine::Engine& engine, const RunOptions& options, const engine:
     }
     if (loop->audio && !loop->audio->hasDevice()) tellPlayer(engine.log, "no sound device could be opened; the game runs silent");
     loop->resized();
-    // The scene's colours at once; its first full frame builds its programs and sky first.
-    if (loop->render) {
-        loop->render->drawBackdrop();
-        loop->window->swap();
-    }
     if (loop->ui) loop->ui->setGlAvailable(true);
     loop->pacer.emplace(refreshRate(loop->window->sdl()), SDL_GL_GetSwapInterval() != 0);
 

@@ -67,14 +67,14 @@ ride() {
   taskset -c "$cores" "$1" "${args[@]}" >"$4" 2>>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
 }
 
-# summary FILES...: "median (min–max)" of fps mean, 1% low, processor time a frame, the backdrop
-# shown, the first full frame and peak memory.
+# summary FILES...: "median (min–max)" of fps mean, 1% low, processor time a frame, the GL context
+# made, the first full frame shown and peak memory.
 summary() {
   jq -rs '
     def med: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
     def fig(f): (map(f | select(. != null)) | if length == 0 then "–" else "\(med * 10 | round / 10) (\(min * 10 | round / 10)–\(max * 10 | round / 10))" end);
     . as $all
-    | "fps \(fig(.fps.mean))  1% low \(fig(.fps.low1))  cpu ms/frame \(fig(.cpuMsPerFrame))  backdrop ms \(fig(.startupMs.backdrop))  first frame ms \(fig(.firstFrame.ms))  peak MiB \(fig(.peakMiB))  [\(.[0].quality), scale \(.[0].resolutionScale)]",
+    | "fps \(fig(.fps.mean))  1% low \(fig(.fps.low1))  cpu ms/frame \(fig(.cpuMsPerFrame))  context ms \(fig(.startupMs.context))  first frame ms \(fig(.firstFrame.ms))  peak MiB \(fig(.peakMiB))  [\(.[0].quality), scale \(.[0].resolutionScale)]",
       "  sections ms: " + ([$all[0].sectionsMs | keys[] as $k | "\($k) \($all | fig(.sectionsMs[$k] // 0))"] | join(", "))
   ' "$@"
 }

@@ -97,18 +97,6 @@ float RenderSystem::resolutionScale() const {
     return std::clamp(resolutionScale_ > 0 ? resolutionScale_ : levelOf(quality()).resolutionScale, 0.25f, 1.0f);
 }
 
-void RenderSystem::drawBackdrop() {
-    if (!drawing()) return;
-    const auto* settings = engine_.world.findComponent<RenderSettings>();
-    const SkyMaterial* sky = settings ? settings->skybox.get() : nullptr;
-    glm::vec3 colour = sky ? sky->look().horizon : SkyMaterial().look().horizon;
-    if (settings && settings->fogColor.a > 0) colour = glm::vec3(settings->fogColor);
-    glBindFramebuffer(GL_FRAMEBUFFER, surface_.framebuffer);
-    glViewport(0, 0, surface_.width, surface_.height);
-    glClearColor(colour.r, colour.g, colour.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 void RenderSystem::draw() {
     if (!drawing()) return;
     // The programs the last frame compiled are built: the compiler's memory goes back before this

@@ -52,11 +52,6 @@ public:
     // whole surface would paint over), the light, the look, the renderers and the emitters.
     DrawList collect() const;
 
-    // Clears the surface to the scene's backdrop, its sky's colour at the horizon (the fog's colour
-    // when the look sets one), with nothing compiled or baked: what a window shows at once, before
-    // the first frame has built the programs and the sky it draws with.
-    void drawBackdrop();
-
     void afterLateUpdate() override;
     void draw() override;
 
