@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "app/FramePacer.h"
-#include "app/Launch.h"
 #include "app/FrameReadout.h"
+#include "app/Launch.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/MainLoop.h"
