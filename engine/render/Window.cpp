@@ -35,6 +35,25 @@ EarlyDriver& earlyDriver() {
     return driver;
 }
 
+// The game takes no typed text, so the X input method SDL opens needs no compose table: read, the
+// locale's table takes 10-20 ms of the start. A table the player names is left alone, and what the
+// game starts later (a browser) sees the environment as it was. The environment is changed only
+// while no other thread of the game's reads it: the driver's loading does, so the table is put off
+// before its thread starts and back once it has ended.
+bool composeOff = false;
+
+void composeTableOff() {
+    if (composeOff || std::getenv("XCOMPOSEFILE")) return;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    composeOff = true;
+}
+
+void composeTableBack() {
+    if (!composeOff) return;
+    unsetenv("XCOMPOSEFILE");
+    composeOff = false;
+}
+
 // Once the window's own context is made, the early display has done its part and goes.
 void letDriverGo() {
     EarlyDriver& early = earlyDriver();
@@ -42,6 +61,7 @@ void letDriverGo() {
     early.thread.join();
     if (early.display != EGL_NO_DISPLAY) eglTerminate(early.display);
     early.display = EGL_NO_DISPLAY;
+    composeTableBack();
 }
 
 #endif
@@ -52,6 +72,7 @@ void Window::loadDriverEarly() {
 #ifndef __EMSCRIPTEN__
     EarlyDriver& early = earlyDriver();
     if (early.thread.joinable()) return;
+    composeTableOff();
     early.thread = std::thread([&early] {
         if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
         EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -68,13 +89,12 @@ bool Window::startVideo(Uint32 subsystems) {
 #ifdef __EMSCRIPTEN__
     return SDL_InitSubSystem(SDL_INIT_VIDEO | subsystems) == 0;
 #else
-    // The game takes no typed text, so the X input method SDL opens needs no compose table: read,
-    // the locale's table takes 10-20 ms of the start. A table the player names is left alone, and
-    // what the game starts later (a browser) sees the environment as it was.
-    const bool ownTable = std::getenv("XCOMPOSEFILE") == nullptr;
-    if (ownTable) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    // With the driver loading early, its thread reads the environment: the table was put off before
+    // it started, and comes back once it is let go.
+    const bool driverLoading = earlyDriver().thread.joinable();
+    if (!driverLoading) composeTableOff();
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | subsystems) == 0;
-    if (ownTable) unsetenv("XCOMPOSEFILE");
+    if (!driverLoading) composeTableBack();
     return started;
 #endif
 }

@@ -104,7 +104,8 @@ std::unique_ptr<FontAtlas> fromKept(const std::string& bytes, int pixelSize) {
     atlas->width = side[0];
     atlas->height = side[1];
     std::memcpy(atlas->glyphs.data(), bytes.data() + 8, sizeof atlas->glyphs);
-    atlas->pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(kAtlasHead), bytes.end());
+    atlas->pixels.resize(bytes.size() - kAtlasHead);
+    std::memcpy(atlas->pixels.data(), bytes.data() + kAtlasHead, atlas->pixels.size());
     return atlas;
 }
 

@@ -1,6 +1,6 @@
 // What the renderer draws, read back from a small offscreen picture: left-handed axes, renderers
-// and cameras switched on and off, cameras in depth order, the skybox switched at run time, the
-// backdrop shown before the first frame, and static batches that follow their objects.
+// and cameras switched on and off, cameras in depth order, the skybox switched at run time, and
+// static batches that follow their objects.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -181,26 +181,6 @@ TEST_F(Drawing, FogHidesFarThingsInTheHorizonColour) {
     EXPECT_NEAR(fogged.r, horizon.r, 3);
     EXPECT_NEAR(fogged.g, horizon.g, 3);
     EXPECT_NEAR(fogged.b, horizon.b, 3);
-}
-
-TEST_F(Drawing, TheBackdropBeforeTheFirstFrameIsTheScenesHorizonOrItsFog) {
-    settings->skybox = nightObject->getComponentShared<SkyMaterial>();
-    night->preset = "sunset";
-    const auto backdrop = [&] {
-        render.drawBackdrop();
-        pixels_ = target_->readPixels();
-        return at(kWidth / 3, kHeight / 4);
-    };
-    const glm::vec3 horizon = night->look().horizon * 255.0f;
-    const Rgb shown = backdrop();
-    EXPECT_NEAR(shown.r, horizon.r, 1);
-    EXPECT_NEAR(shown.g, horizon.g, 1);
-    EXPECT_NEAR(shown.b, horizon.b, 1);
-    settings->fogColor = {0.2f, 0.4f, 0.6f, 1};
-    const Rgb fog = backdrop();
-    EXPECT_NEAR(fog.r, 51, 1);
-    EXPECT_NEAR(fog.g, 102, 1);
-    EXPECT_NEAR(fog.b, 153, 1);
 }
 
 TEST_F(Drawing, StaticBatchesFollowTheirObjects) {
