@@ -1,6 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -15,6 +16,7 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 
+bool softwareDriverLoaded() { return false; }
 void letDriverGo() {}
 
 #else
@@ -25,6 +27,7 @@ void letDriverGo() {}
 struct EarlyDriver {
     std::thread thread;
     EGLDisplay display = EGL_NO_DISPLAY;
+    bool software = false;  // Mesa's software renderer
     ~EarlyDriver() {  // a run that never made its window
         if (thread.joinable()) thread.join();
     }
@@ -54,12 +57,19 @@ void composeTableBack() {
     composeOff = false;
 }
 
+// Whether the early display started Mesa's software renderer, once its thread has ended.
+bool softwareDriverLoaded() {
+    EarlyDriver& early = earlyDriver();
+    if (early.thread.joinable()) early.thread.join();
+    return early.software;
+}
+
 // Once the window's own context is made, the early display has done its part and goes.
 void letDriverGo() {
     EarlyDriver& early = earlyDriver();
-    if (!early.thread.joinable()) return;
-    early.thread.join();
-    if (early.display != EGL_NO_DISPLAY) eglTerminate(early.display);
+    if (early.thread.joinable()) early.thread.join();
+    if (early.display == EGL_NO_DISPLAY) return;
+    eglTerminate(early.display);
     early.display = EGL_NO_DISPLAY;
     composeTableBack();
 }
@@ -77,7 +87,14 @@ void Window::loadDriverEarly() {
         if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
         EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         EGLint major = 0, minor = 0;
-        if (display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor)) early.display = display;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return;
+        early.display = display;
+        if (!epoxy_has_egl_extension(display, "EGL_MESA_query_driver")) return;
+        // Asked for by address: the loader resolves extension functions only for a current display.
+        using DriverName = const char* (*)(EGLDisplay);
+        const auto driverName = reinterpret_cast<DriverName>(eglGetProcAddress("eglGetDisplayDriverName"));
+        const char* name = driverName ? driverName(display) : nullptr;
+        early.software = name && (std::strcmp(name, "swrast") == 0 || std::strcmp(name, "kms_swrast") == 0);
     });
 #endif
 }
@@ -116,6 +133,10 @@ Window::Window(const WindowSettings& s) : fullscreen_(s.fullscreen) {
     if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER"))
         throw std::runtime_error("no display to open the game window on (is DISPLAY or WAYLAND_DISPLAY set?); "
                                  "run with --headless");
+    // Once Mesa's software renderer has loaded, GL through GLX after all: it hands each frame to the
+    // X server in shared memory, where through EGL it writes the frame down the socket (4 ms of a
+    // 1280×720 frame on two cores, a fifth of the frame rate).
+    if (softwareDriverLoaded()) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
     if (!window_)
         throw std::runtime_error(std::string("cannot open the game window (") + SDL_GetError() +
