@@ -110,7 +110,7 @@ void SceneRenderer::bindTexture(GlProgram& program, GLuint texture) {
     glUniform1f(program.uniform("uUseTexture"), texture ? 1.0f : 0.0f);
 }
 
-void SceneRenderer::drawShadows(const glm::mat4& lightViewProj) {
+void SceneRenderer::drawShadowCasters(const glm::mat4& lightViewProj, bool statics) {
     shadow_.use();
     glUniformMatrix4fv(shadow_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glEnable(GL_DEPTH_TEST);
@@ -119,10 +119,13 @@ void SceneRenderer::drawShadows(const glm::mat4& lightViewProj) {
     glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    for (const auto& b : staticBatch_.batches())
-        if (b.castShadows) b.mesh->drawOnce({}), ++drawCalls_;
-    for (const auto& [key, instances] : opaque_)
-        if (key.castShadows) key.mesh->drawInstances(instances), ++drawCalls_;
+    if (statics) {
+        for (const auto& b : staticBatch_.batches())
+            if (b.castShadows) b.mesh->drawOnce({}), ++drawCalls_;
+    } else {
+        for (const auto& [key, instances] : opaque_)
+            if (key.castShadows) key.mesh->drawInstances(instances), ++drawCalls_;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -130,6 +133,7 @@ const std::vector<CasterBox>& SceneRenderer::casters() {
     casters_.clear();
     for (const auto& b : staticBatch_.batches())
         if (b.castShadows) casters_.push_back({b.low, b.high});
+    staticCasters_ = !casters_.empty();
     for (const auto& [key, instances] : opaque_)
         if (key.castShadows)
             for (const Instance& i : instances) {
@@ -269,9 +273,12 @@ void SceneRenderer::render(const DrawList& list, const Surface& surface, const D
         l.shadowStrength = 0;
         if (options.shadows && list.light && list.light->shadows && list.light->shadowStrength > 0) {
             DrawSection timed(profile_, "shadows");
-            l.lightViewProj = shadowMap_.begin(list.light->shadowResolution * options.shadowDetail, l.lightDir, l.eye, l.forward,
-                                               list.light->shadowDistance, casters());
-            drawShadows(l.lightViewProj);
+            const std::vector<CasterBox>& boxes = casters();
+            if (shadowMap_.fit(list.light->shadowResolution * options.shadowDetail, l.lightDir, l.eye, l.forward,
+                               list.light->shadowDistance, boxes, staticCasters_, staticBatch_.version()))
+                drawShadowCasters(shadowMap_.drawStatics(), true);
+            l.lightViewProj = shadowMap_.drawMoving();
+            drawShadowCasters(l.lightViewProj, false);
             shadowMap_.end();
             l.shadowStrength = std::clamp(list.light->shadowStrength, 0.0f, 1.0f);
         }

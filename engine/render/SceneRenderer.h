@@ -82,8 +82,9 @@ private:
 
     void gather(const DrawList& list);
     GpuMesh* meshOf(const MeshRenderer& r);
-    void drawShadows(const glm::mat4& lightViewProj);
-    // The bounds of what casts a shadow this frame.
+    // The casters that do not move (the static batches) or those that do, into the bound map.
+    void drawShadowCasters(const glm::mat4& lightViewProj, bool statics);
+    // The bounds of what casts a shadow this frame; staticCasters_ tells whether any static batch does.
     const std::vector<CasterBox>& casters();
     void drawOpaque(const Lighting& lighting);
     void drawTransparent(const Lighting& lighting);
@@ -109,6 +110,7 @@ private:
     std::vector<Instance> visible_;
     std::vector<const StaticBatch::Batch*> batchOrder_;
     std::vector<CasterBox> casters_;
+    bool staticCasters_ = false;
     std::vector<const MeshRenderer*> statics_;
     struct CachedMesh {
         ShapeDesc desc;

@@ -20,6 +20,7 @@ void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLi
         signature.push_back({r, r->gameObject().creationOrder(), r->transform().worldVersion()});
     if (signature == signature_) return;
     signature_ = std::move(signature);
+    ++version_;
 
     // Small pieces first and the big ones (floors, backdrops) last, so that within one draw the
     // depth test spares the shading of what the small pieces cover.

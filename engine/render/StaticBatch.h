@@ -28,6 +28,8 @@ public:
     // Brings the batches up to date with `statics` (live, opaque, static renderers).
     void update(const std::vector<const MeshRenderer*>& statics, MeshLibrary& meshes);
     const std::vector<Batch>& batches() const { return batches_; }
+    // Counts the rebuilds: the same number, the same batches.
+    std::uint64_t version() const { return version_; }
 
 private:
     // Who was batched, and where: the object's creation number tells a new renderer from an old
@@ -40,6 +42,7 @@ private:
     };
     std::vector<Entry> signature_;
     std::vector<Batch> batches_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine::render

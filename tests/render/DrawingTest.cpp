@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -231,21 +232,26 @@ TEST_F(Drawing, LowQualityLeavesOutTheSunsShadows) {
 
 // The shadow map covers the stretch of world before the camera; a caster reaching past it throws
 // no shadow beyond it (the map's edge is not smeared outward).
+// So with static casters too, whose depth is kept and copied into the map.
 TEST_F(Drawing, ShadowsEndAtTheEdgeOfTheShadowMap) {
-    addFloorInTheSun(80);
+    MeshRenderer& floor = addFloorInTheSun(80);
     Light* sun = engine.world.findComponent<Light>();
     sun->shadowStrength = 1;
     sun->shadowDistance = 10;  // a map 10 units a side round (0, 0, -5)
     sun->transform().setEulerAngles({90, 0, 0});  // straight down
-    addBox("Bar", {0, -1, -3}, {1, 0, 0, 1})->mesh.size = {60, 0.5f, 0.5f};
-    frame();
+    MeshRenderer* bar = addBox("Bar", {0, -1, -3}, {1, 0, 0, 1});
+    bar->mesh.size = {60, 0.5f, 0.5f};
     auto floorAt = [&](float x) {
         const glm::vec4 p = main->projection(16.0f / 9) * main->view() * glm::vec4(x, -1.9f, -3, 1);
         const Rgb c = at(static_cast<int>((p.x / p.w * 0.5f + 0.5f) * kWidth), static_cast<int>((0.5f - p.y / p.w * 0.5f) * kHeight));
         return c.r + c.g + c.b;
     };
-    EXPECT_LT(floorAt(2) + 100, floorAt(-6.5f)) << "in the map, under the bar: shaded; beyond the map: lit";
-    EXPECT_LT(floorAt(2) + 100, floorAt(6.5f));
+    for (const bool isStatic : {false, true}) {
+        floor.isStatic = bar->isStatic = isStatic;
+        frame();
+        EXPECT_LT(floorAt(2) + 100, floorAt(-6.5f)) << "in the map, under the bar: shaded; beyond the map: lit";
+        EXPECT_LT(floorAt(2) + 100, floorAt(6.5f)) << (isStatic ? "static" : "moving");
+    }
 }
 
 // The shadow map holds only the part of the sun's square its casters cover: a small caster on a
@@ -273,6 +279,69 @@ TEST_F(Drawing, AShadowMapFittedToItsCastersDrawsTheSameShadows) {
     for (std::size_t i = 0; i < pixels_.size(); i += 4)
         shaded += pixels_[i] + pixels_[i + 1] + pixels_[i + 2] > wholeSquare[i] + wholeSquare[i + 1] + wholeSquare[i + 2] + 60;
     EXPECT_GT(shaded, 50) << "the shadows are there to compare";
+}
+
+// The static casters' depth is kept between frames and drawn again only when what it was drawn for
+// changes: after each change below the picture is the one a renderer drawing its first frame gives
+// (no kept depth), and it is not the picture before the change, so a depth kept too long shows.
+TEST_F(Drawing, TheKeptDepthOfStaticCastersIsDrawnAgainWhenItMust) {
+    // A static floor wider than the sun's square: the map holds the whole square, which follows the camera.
+    addFloorInTheSun(80).isStatic = true;
+    Light* sun = engine.world.findComponent<Light>();
+    sun->shadowStrength = 1;
+    sun->transform().setEulerAngles({125, 20, 0});  // down and back toward the camera
+    main->transform().setPosition({0, 3, -9});
+    main->transform().setEulerAngles({20, 0, 0});
+    MeshRenderer* post = addBox("Post", {-2, -0.5f, 0}, {0, 1, 0, 1}, true);
+    post->mesh.size = {0.3f, 3, 0.3f};
+    addBox("Wall", {2.5f, -1, 1}, {0, 0, 1, 1}, true)->mesh.size = {0.2f, 2, 2};
+    // Within the floor's bounds: without it the static casters' bounds are the same, only their set is not.
+    MeshRenderer* block = addBox("Block", {0.5f, -1.5f, -1.5f}, {1, 1, 0, 1}, true);
+    block->mesh.size = {0.6f, 0.6f, 0.6f};
+    addBox("Crate", {0.5f, -1.2f, 1}, {1, 0, 0, 1})->mesh.size = {1.5f, 1.5f, 1.5f};
+    render.setQuality(Quality::Medium);
+    Surface surface{kWidth, kHeight, target_->framebuffer()};
+    frame();
+    const int first = render.drawCalls();
+    frame();
+    const int steady = render.drawCalls();
+    EXPECT_LT(steady, first) << "a frame where nothing changed draws no static caster";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool keeps = false;  // the kept depth serves on
+    } changes[] = {
+        {"a static piece moves", [&] { block->transform().setPosition({0, -1.5f, -1.5f}); }},
+        {"a static piece goes (a breakable one breaking)", [&] { block->gameObject().setActive(false); }},
+        {"a static piece comes (a level loaded)", [&] { block->gameObject().setActive(true); }},
+        {"the static casters' bounds change", [&] { post->transform().setPosition({-1, -0.5f, -1}); }},
+        {"the camera moves a little", [&] { main->transform().setPosition({0.4f, 3, -9}); }, true},
+        {"the camera moves beyond the kept part", [&] { main->transform().setPosition({-4, 3, -9}); }},
+        {"the sun turns", [&] { sun->transform().setEulerAngles({120, 35, 0}); }},
+        {"the shadow distance changes", [&] { sun->shadowDistance = 30; }},
+        {"the quality changes", [&] { render.setQuality(Quality::High); }},
+        {"the surface is resized", [&] {
+             surface.width = kWidth / 2;
+             render.setSurface(surface);
+         }},
+    };
+    for (const auto& c : changes) {
+        const std::vector<unsigned char> before = pixels_;
+        c.change();
+        frame();
+        if (c.keeps) {
+            EXPECT_LE(render.drawCalls(), steady) << c.what << ": no static caster drawn";
+        }
+        const std::vector<unsigned char> kept = pixels_;
+        frame();
+        EXPECT_EQ(pixels_, kept) << c.what << ": the next frame, the depth kept";
+        EXPECT_LE(render.drawCalls(), steady) << c.what << ": the next frame draws no static caster";
+        render.releaseGl();
+        render.setSurface(surface);
+        frame();
+        EXPECT_EQ(kept, pixels_) << c.what << ": the picture of a first frame";
+        EXPECT_NE(kept, before) << c.what << ": the change shows";
+    }
 }
 
 TEST_F(Drawing, ASceneDrawnAtALowerResolutionFillsTheWholePicture) {
