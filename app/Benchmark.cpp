@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/ExitStatus.h"
 #include "app/FrameStats.h"
 #include "app/Launch.h"
 #include "engine/core/PeakMemory.h"
@@ -79,13 +80,48 @@ private:
 
 double rounded(double v) { return std::round(v * 100) / 100; }
 
-// Processor time of the whole process (every thread: the software rasteriser's too), in ms.
-double cpuMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
+// What the system counts for the whole process (every thread: the software rasteriser's too).
+struct ProcessCounts {
+    double cpuMs = 0;     // processor time
+    long faults = 0;      // page faults
+    long preempted = 0;   // involuntary context switches: a thread taken off its core
+
+    static ProcessCounts now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+        return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_minflt + usage.ru_majflt, usage.ru_nivcsw};
+    }
+};
+
+// --frame-times: a line a frame, to find which frames are slow and what the system did in them.
+class FrameTimesFile {
+public:
+    explicit FrameTimesFile(const std::string& path) : path_(path) {
+        if (path.empty()) return;
+        out_.open(path);
+        if (!out_) throw BadInput("--frame-times: cannot write " + path);
+        out_ << "# frame\tgame seconds at its end\tms\tkind (first, profiled: left out of the rates, counted)"
+                "\tprocessor ms\tpage faults\tpreemptions\n";
+        out_.setf(std::ios::fixed);
+        out_.precision(3);
+    }
+    void add(long long frame, double seconds, double ms, const char* kind, const ProcessCounts& before,
+             const ProcessCounts& after) {
+        if (!out_.is_open()) return;
+        out_ << frame << '\t' << seconds << '\t' << ms << '\t' << kind << '\t' << after.cpuMs - before.cpuMs << '\t'
+             << after.faults - before.faults << '\t' << after.preempted - before.preempted << '\n';
+    }
+    void close() {
+        if (!out_.is_open()) return;
+        out_.close();
+        if (!out_) throw BadInput("--frame-times: cannot write " + path_);
+    }
+
+private:
+    std::string path_;
+    std::ofstream out_;
+};
 
 }  // namespace
 
@@ -96,6 +132,7 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options) {
         return 1;
     }
     auto* ui = engine.system<engine::ui::UiSystem>();
+    FrameTimesFile frameTimes(options.frameTimesFile);
     const double runtimeReady = millisecondsSinceLaunch();
     std::unique_ptr<Target> target;
     try {
@@ -127,6 +164,7 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options) {
         // The first frame runs as the game's does, without a finish after each section: its
         // sections are then what each asked of the processor (building programs, baking).
         profile.waitForDrawing = profiled && frame > 0;
+        const ProcessCounts before = ProcessCounts::now();
         const auto started = std::chrono::steady_clock::now();
         engine.frame(options.frameDt);
         {
@@ -134,9 +172,11 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options) {
             target->present();
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        const ProcessCounts after = ProcessCounts::now();
+        frameTimes.add(frame, engine.time.unscaledTime, ms, frame == 0 ? "first" : profiled ? "profiled" : "counted", before, after);
         if (frame == 0) {
             firstFrame["ms"] = rounded(millisecondsSinceLaunch());
-            cpuAfterFirstFrame = cpuMilliseconds();
+            cpuAfterFirstFrame = after.cpuMs;
             for (const auto& s : profile) firstFrame["sectionsMs"][s.name] = rounded(s.milliseconds);
         } else if (profiled) {
             stats.addSections(profile);
@@ -145,12 +185,13 @@ int runBenchmark(engine::Engine& engine, const RunOptions& options) {
         }
     }
     const long long framesAfterFirst = static_cast<long long>(stats.frames()) + static_cast<long long>(stats.profiledFrames());
-    const double cpuPerFrame = framesAfterFirst > 0 ? (cpuMilliseconds() - cpuAfterFirstFrame) / static_cast<double>(framesAfterFirst) : 0;
+    const double cpuPerFrame = framesAfterFirst > 0 ? (ProcessCounts::now().cpuMs - cpuAfterFirstFrame) / static_cast<double>(framesAfterFirst) : 0;
     profile.enabled = false;
     const int drawCalls = render->drawCalls();
     if (ui) ui->setGlAvailable(false);
     render->releaseGl();
     target.reset();
+    frameTimes.close();
 
     nlohmann::json out = stats.toJson();
     out["scene"] = engine.scenes.current();

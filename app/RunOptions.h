@@ -28,6 +28,7 @@ struct RunOptions {
     bool fullscreen = false;         // start fullscreen (F11 toggles)
     std::string quality;             // low, medium, high or auto; "" = the stored setting
     std::string benchmark;           // "window" or "offscreen": the benchmark mode; "" = off
+    std::string frameTimesFile;      // the benchmark writes each frame's time and system counts here
 };
 
 }  // namespace app

@@ -61,11 +61,15 @@ int main(int argc, char** argv) {
                    "graphics quality for this run: low, medium, high, or auto (by the renderer); "
                    "without it, the stored setting GraphicsQuality")
         ->check(CLI::IsMember({"low", "medium", "high", "auto"}));
-    cli.add_option("--benchmark", options.benchmark,
+    auto* benchmark = cli.add_option("--benchmark", options.benchmark,
                    "ride the scene for --seconds (20 by default) as fast as it draws, in a window or offscreen, "
                    "and print frames a second and section times as JSON")
         ->check(CLI::IsMember({"window", "offscreen"}))
         ->excludes(shot);
+    cli.add_option("--frame-times", options.frameTimesFile,
+                   "with --benchmark: write every frame's length, processor time, page faults and preemptions "
+                   "to this file, a line a frame")
+        ->needs(benchmark);
 
     std::string action;
     std::vector<std::string> prefsArgs;
