@@ -51,6 +51,14 @@ void ParticleBatch::draw(const std::vector<const ParticleEmitter*>& emitters, co
     for (const ParticleEmitter* e : emitters)
         for (const Particle& p : e->particles())
             (e->additive ? added_ : blended_).push_back({glm::vec4(p.position, e->sizeOf(p)), toLinear(e->colorOf(p))});
+    // The driver builds what a way of blending needs the first time it draws with it, several
+    // milliseconds: at the first puff of exhaust or the first sparks the frame would stutter. A
+    // kind the scene's emitters make that has not been drawn yet is drawn at once, as a clear
+    // quad of no size that leaves no pixel.
+    for (const ParticleEmitter* e : emitters) {
+        auto& quads = e->additive ? added_ : blended_;
+        if (!(e->additive ? addedDrawn_ : blendedDrawn_) && quads.empty()) quads.push_back({glm::vec4(eye, 0), glm::vec4(0)});
+    }
     if (blended_.empty() && added_.empty()) return;
 
     // Far to near, so nearer smoke covers farther smoke.
@@ -71,12 +79,14 @@ void ParticleBatch::draw(const std::vector<const ParticleEmitter*>& emitters, co
         glUniform3f(tintLocation, smokeLight.r, smokeLight.g, smokeLight.b);
         upload(sorted);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sorted.size()));
+        blendedDrawn_ = true;
     }
     if (!added_.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glUniform3f(tintLocation, 1, 1, 1);
         upload(added_);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(added_.size()));
+        addedDrawn_ = true;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

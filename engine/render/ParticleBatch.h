@@ -32,6 +32,7 @@ private:
 
     GLuint vao_ = 0, buffer_ = 0;
     std::size_t capacity_ = 0;
+    bool blendedDrawn_ = false, addedDrawn_ = false;  // each way of blending drawn with once
     std::vector<Quad> blended_, added_;
     std::vector<float> depth_;
 };

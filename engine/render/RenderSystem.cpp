@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Threads.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawSection.h"
@@ -108,6 +109,11 @@ void RenderSystem::draw() {
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         rendererName_ = name ? name : "";
         automaticQuality_ = automaticQuality(rendererName_);
+        // llvmpipe draws on threads of its own, named llvmpipe-0, llvmpipe-1 and so on: held one
+        // to a core, two of them are never queued on one core while another idles.
+        if (rendererName_.find("llvmpipe") != std::string::npos)
+            if (const int placed = platform::spreadThreads("llvmpipe-"); placed > 0)
+                engine_.log.line("the software rasteriser's " + std::to_string(placed) + " drawing threads run one to a core");
     }
     const QualityLevel level = levelOf(quality());
     const DrawOptions options{level.shadows, level.shadowDetail};
