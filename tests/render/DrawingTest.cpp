@@ -19,6 +19,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Offscreen.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 
@@ -194,6 +195,23 @@ TEST_F(Drawing, TheSkyboxCanBeSwitchedWhileRunning) {
     frame();
     const Rgb sunset = at(kWidth / 2, kHeight - 5);
     EXPECT_GT(sunset.r, sunset.b) << "the sunset glows warm toward the horizon";
+}
+
+// Emitters that have made nothing yet (smoke and sparks before the throttle or the first flip) are
+// drawn with once as the scene starts, so that the driver is ready for them: that leaves no pixel.
+TEST_F(Drawing, EmittersThatHaveMadeNothingLeaveNoPixel) {
+    addBox("Box", {0, 0, 0}, {1, 0, 0, 1});
+    frame();
+    const std::vector<unsigned char> without = pixels_;
+    for (bool additive : {false, true}) {
+        GameObject& o = engine.world.create(additive ? "Sparks" : "Smoke");
+        o.transform().setPosition({0, 0, -9.5f});  // just in front of the eye
+        auto& emitter = o.addComponent<ParticleEmitter>();
+        emitter.playOnAwake = false;
+        emitter.additive = additive;
+    }
+    frame();
+    EXPECT_EQ(pixels_, without);
 }
 
 TEST_F(Drawing, SeeThroughMeshesShowWhatIsBehind) {
