@@ -96,11 +96,13 @@ void SceneRenderer::gather(const DrawList& list) {
     staticBatch_.update(statics_, meshes_);
 }
 
-bool SceneRenderer::inView(const std::vector<Instance>& instances, const glm::mat4& viewProj) {
+bool SceneRenderer::inView(const GroupKey& key, const std::vector<Instance>& instances, const glm::mat4& viewProj) {
     const Frustum frustum(viewProj);
     visible_.clear();
     for (const Instance& i : instances)
         if (frustum.mayContain(glm::vec3(i.model[3]), i.material.y)) visible_.push_back(i);
+    const bool first = drawnGroups_.insert(key).second;
+    if (visible_.empty() && first) visible_.push_back(instances.front());
     return !visible_.empty();
 }
 
@@ -184,7 +186,7 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
         if (!wanted || program != wanted) program = &useLit(glossy, l);
     };
     for (auto& [key, instances] : opaque_) {
-        if (!inView(instances, l.viewProj)) continue;
+        if (!inView(key, instances, l.viewProj)) continue;
         std::sort(visible_.begin(), visible_.end(), [&](const Instance& a, const Instance& b) {
             return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) < glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
         });
@@ -215,7 +217,7 @@ void SceneRenderer::drawTransparent(const Lighting& l) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (auto& [key, instances] : transparent_) {
-        if (!inView(instances, l.viewProj)) continue;
+        if (!inView(key, instances, l.viewProj)) continue;
         // Far to near, so each pane blends over what lies behind it.
         std::sort(visible_.begin(), visible_.end(), [&](const Instance& a, const Instance& b) {
             return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) > glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);

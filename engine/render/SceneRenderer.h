@@ -5,6 +5,7 @@
 #include "engine/platform/Gl.h"
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -91,8 +92,12 @@ private:
     // The lit program for a surface, in use with the pass's uniforms set.
     GlProgram& useLit(bool glossy, const Lighting& lighting);
     void bindTexture(GlProgram& program, GLuint texture);
-    // Fills visible_ with the instances that may show for `viewProj`; false when there are none.
-    bool inView(const std::vector<Instance>& instances, const glm::mat4& viewProj);
+    // Fills visible_ with the group's instances that may show for `viewProj`; false when there are
+    // none. A group never drawn before is drawn with one instance even out of view (where it leaves
+    // no pixel): the driver builds what its program and blending need the first time they are drawn
+    // with, as long as 45 ms for the first see-through pane, and that is better done as the scene
+    // starts than in the frame where the group comes into view.
+    bool inView(const GroupKey& key, const std::vector<Instance>& instances, const glm::mat4& viewProj);
 
     FrameProfile& profile_;
     TextureCache textures_;
@@ -107,6 +112,7 @@ private:
     ParticleBatch particles_;
     GLuint emptyVao_ = 0;
     Groups opaque_, transparent_;
+    std::set<GroupKey> drawnGroups_;  // drawn at least once (see inView)
     std::vector<Instance> visible_;
     std::vector<const StaticBatch::Batch*> batchOrder_;
     std::vector<CasterBox> casters_;

@@ -197,12 +197,15 @@ TEST_F(Drawing, TheSkyboxCanBeSwitchedWhileRunning) {
     EXPECT_GT(sunset.r, sunset.b) << "the sunset glows warm toward the horizon";
 }
 
-// Emitters that have made nothing yet (smoke and sparks before the throttle or the first flip) are
-// drawn with once as the scene starts, so that the driver is ready for them: that leaves no pixel.
-TEST_F(Drawing, EmittersThatHaveMadeNothingLeaveNoPixel) {
+// Emitters that have made nothing yet (smoke and sparks before the throttle or the first flip) and
+// things out of view (a pane behind the eye) are drawn with once as the scene starts, so that the
+// driver is ready for them when they show: that leaves no pixel.
+TEST_F(Drawing, WhatIsDrawnBeforeItShowsLeavesNoPixel) {
     addBox("Box", {0, 0, 0}, {1, 0, 0, 1});
     frame();
     const std::vector<unsigned char> without = pixels_;
+    addBox("Pane behind", {0, 0, -14}, {0, 1, 0, 0.5f});
+    addBox("Shiny behind", {0, 0, -14}, {0, 0, 1, 1})->glossiness = 0.9f;
     for (bool additive : {false, true}) {
         GameObject& o = engine.world.create(additive ? "Sparks" : "Smoke");
         o.transform().setPosition({0, 0, -9.5f});  // just in front of the eye
