@@ -5,7 +5,7 @@
 // on standard output: frames a second (mean, 1% low), frame times, the mean time of each section
 // of a frame (every tenth frame is timed section by section with the drawing waited for, and is
 // left out of the frame rates), the time from launch to the first drawn frame and the peak
-// resident memory.
+// resident memory. With --frame-times it also writes a line a frame (README, "The program").
 
 #include "app/RunOptions.h"
 #include "engine/core/Engine.h"

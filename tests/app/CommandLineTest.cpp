@@ -2,7 +2,9 @@
 #include "tests/app/Program.h"
 
 #include <nlohmann/json.hpp>
+#include <map>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -165,7 +167,8 @@ TEST_F(CommandLine, TheBenchmarkRidesTheHeadlessRideAndPrintsItsFigures) {
     ASSERT_EQ(run("--headless " + ride + " --dump " + d() + "/headless.json").code, 0);
     // In a sanitizer build the leak check stays off for the drawing run: Mesa unloads its driver
     // before exit, and what the driver keeps would show as leaks of no known library.
-    const Result r = run("--benchmark offscreen " + ride + " --dump " + d() + "/benchmark.json", "ASAN_OPTIONS=detect_leaks=0");
+    const Result r = run("--benchmark offscreen " + ride + " --dump " + d() + "/benchmark.json --frame-times " + d() + "/frames.tsv",
+                         "ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(r.code, 0) << r.out;
     const auto figures = nlohmann::json::parse(r.out);
     EXPECT_EQ(figures["scene"], "TestTrack");
@@ -185,9 +188,34 @@ TEST_F(CommandLine, TheBenchmarkRidesTheHeadlessRideAndPrintsItsFigures) {
     EXPECT_EQ(benchmark["frames"], headless["frames"]);
     EXPECT_EQ(benchmark["bike"], headless["bike"]) << "the same ride, bit for bit";
 
+    // A line a frame: the counted frames are those the rates are made of.
+    std::istringstream lines(file("frames.tsv"));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("# frame", 0), 0u) << line;
+    std::map<std::string, int> kinds;
+    double countedMs = 0;
+    long long expected = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        long long frame = 0;
+        double seconds = 0, ms = 0;
+        std::string kind;
+        fields >> frame >> seconds >> ms >> kind;
+        EXPECT_EQ(frame, expected++);
+        EXPECT_NEAR(seconds, static_cast<double>(frame + 1) / 60, 1e-3) << line;
+        ++kinds[kind];
+        if (kind == "counted") countedMs += ms;
+    }
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"counted", 27}, {"first", 1}, {"profiled", 2}}));
+    EXPECT_NEAR(countedMs / 27, figures["frameMs"]["mean"].get<double>(), 0.01);
+
     const Result bad = run("--benchmark offscreen --quality ultra " + ride);
     EXPECT_NE(bad.code, 0);
     EXPECT_NE(bad.out.find("--quality"), std::string::npos) << bad.out;
+    const Result unwritable = run("--benchmark offscreen " + ride + " --frame-times " + d() + "/no/such/folder/frames.tsv");
+    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_NE(unwritable.out.find("--frame-times: cannot write"), std::string::npos) << unwritable.out;
 }
 
 }  // namespace
