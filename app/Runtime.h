@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "game/replay/RunRecorder.h"
@@ -53,6 +54,10 @@ private:
     RunOptions options_;
     std::ofstream record_;
     bool recordFailed_ = false;
+    // Last, so first to go: the GL driver's early loading is over before anything else ends.
+    struct EarlyDriverRelease {
+        ~EarlyDriverRelease() { engine::render::Window::releaseEarlyDriver(); }
+    } earlyDriverRelease_;
 };
 
 }  // namespace app

@@ -17,7 +17,6 @@ namespace {
 #ifdef __EMSCRIPTEN__
 
 bool softwareDriverLoaded() { return false; }
-void letDriverGo() {}
 
 #else
 
@@ -64,16 +63,6 @@ bool softwareDriverLoaded() {
     return early.software;
 }
 
-// Once the window's own context is made, the early display has done its part and goes.
-void letDriverGo() {
-    EarlyDriver& early = earlyDriver();
-    if (early.thread.joinable()) early.thread.join();
-    if (early.display == EGL_NO_DISPLAY) return;
-    eglTerminate(early.display);
-    early.display = EGL_NO_DISPLAY;
-    composeTableBack();
-}
-
 #endif
 
 }  // namespace
@@ -96,6 +85,16 @@ void Window::loadDriverEarly() {
         const char* name = driverName ? driverName(display) : nullptr;
         early.software = name && (std::strcmp(name, "swrast") == 0 || std::strcmp(name, "kms_swrast") == 0);
     });
+#endif
+}
+
+void Window::releaseEarlyDriver() {
+#ifndef __EMSCRIPTEN__
+    EarlyDriver& early = earlyDriver();
+    if (early.thread.joinable()) early.thread.join();
+    if (early.display != EGL_NO_DISPLAY) eglTerminate(early.display);
+    early.display = EGL_NO_DISPLAY;
+    composeTableBack();
 #endif
 }
 
@@ -142,7 +141,7 @@ Window::Window(const WindowSettings& s) : fullscreen_(s.fullscreen) {
         throw std::runtime_error(std::string("cannot open the game window (") + SDL_GetError() +
                                  "); without a display or a GL driver, run with --headless");
     context_ = SDL_GL_CreateContext(window_);
-    letDriverGo();
+    releaseEarlyDriver();
     if (!context_) {
         std::string reason = SDL_GetError();
         SDL_DestroyWindow(window_);

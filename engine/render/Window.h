@@ -21,6 +21,10 @@ public:
     // store, SDL's video, the window) runs beside it; the window's context then finds it loaded.
     // The first Window made lets it go. Costs nothing where there is no such driver.
     static void loadDriverEarly();
+    // Waits for the early loading and lets it go: the first Window's context does, and so must a
+    // run that ends without one, before the program exits (the driver's exit handlers would
+    // otherwise run beside a loading still under way).
+    static void releaseEarlyDriver();
     // Starts SDL's video part with `subsystems` besides (SDL_INIT_EVENTS, ...), set up for the game's
     // window; false with SDL's reason in SDL_GetError() when it cannot.
     static bool startVideo(Uint32 subsystems);
