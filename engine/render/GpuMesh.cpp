@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <glm/gtc/packing.hpp>
 #include <limits>
 
@@ -62,6 +63,7 @@ GpuMesh::GpuMesh(const MeshData& data) : indexCount_(static_cast<GLsizei>(data.i
     glVertexAttribPointer(kInstanceMaterial, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           offset(offsetof(Instance, material)));
     glVertexAttribDivisor(kInstanceMaterial, 1);
+    for (unsigned a = kModel0; a <= kInstanceMaterial; ++a) glEnableVertexAttribArray(a);
 
     glGenBuffers(1, &indices_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
@@ -90,27 +92,29 @@ void GpuMesh::drawInstances(const std::vector<Instance>& list) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     const auto bytes = static_cast<GLsizeiptr>(list.size() * sizeof(Instance));
+    once_.reset();
     if (list.size() > instanceCapacity_) {
         glBufferData(GL_ARRAY_BUFFER, bytes, list.data(), GL_STREAM_DRAW);
         instanceCapacity_ = list.size();
     } else {
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.data());
     }
-    using namespace shaders;
-    for (unsigned a = kModel0; a <= kInstanceMaterial; ++a) glEnableVertexAttribArray(a);
     glDrawElementsInstanced(GL_TRIANGLES, indexCount_, indexType_, nullptr, static_cast<GLsizei>(list.size()));
 }
 
+// Through the instance arrays as well, as one instance: on a software renderer that transforms
+// vertices itself, each way of fetching the attributes is a vertex program of its own (built and
+// kept for each program that draws this way), so one way for all draws keeps one.
 void GpuMesh::drawOnce(const Instance& instance) {
     if (indexCount_ == 0) return;
     glBindVertexArray(vao_);
-    using namespace shaders;
-    // Without instance arrays the attributes read these constants instead.
-    for (unsigned a = kModel0; a <= kInstanceMaterial; ++a) glDisableVertexAttribArray(a);
-    for (unsigned column = 0; column < 4; ++column) glVertexAttrib4fv(kModel0 + column, &instance.model[column][0]);
-    glVertexAttrib4fv(kInstanceColor, &instance.color[0]);
-    glVertexAttrib4fv(kInstanceMaterial, &instance.material[0]);
-    glDrawElements(GL_TRIANGLES, indexCount_, indexType_, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    if (!once_ || std::memcmp(&*once_, &instance, sizeof instance) != 0) {  // kept from the last draw when the same
+        glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STATIC_DRAW);
+        instanceCapacity_ = 1;
+        once_ = instance;
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, indexType_, nullptr, 1);
 }
 
 }  // namespace engine::render

@@ -4,6 +4,7 @@
 #include "engine/platform/Gl.h"
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/render/MeshData.h"
@@ -27,7 +28,8 @@ public:
 
     // One call drawing every instance (uploaded first).
     void drawInstances(const std::vector<Instance>& instances);
-    // One copy whose vertices are already in world space (a static batch).
+    // One copy (a static batch, its vertices in world space already); its instance stays in the
+    // instance buffer for the next draw of the same.
     void drawOnce(const Instance& instance);
     std::size_t triangleCount() const { return indexCount_ / 3; }
 
@@ -36,6 +38,7 @@ private:
     GLsizei indexCount_ = 0;
     GLenum indexType_ = GL_UNSIGNED_INT;
     std::size_t instanceCapacity_ = 0;
+    std::optional<Instance> once_;  // what the instance buffer holds after drawOnce
 };
 
 }  // namespace engine::render

@@ -32,6 +32,10 @@ float radiusMargin(const ShapeDesc& mesh) {
     return extent * 1.4143f;
 }
 
+// A static batch's vertices are in world space already. The same in every pass, so that its mesh
+// keeps it in its instance buffer.
+Instance batchInstance(const StaticBatch::Batch& b) { return {glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}}; }
+
 }  // namespace
 
 struct SceneRenderer::Lighting {
@@ -123,7 +127,7 @@ void SceneRenderer::drawShadowCasters(const glm::mat4& lightViewProj, bool stati
     glPolygonOffset(1.5f, 3.0f);
     if (statics) {
         for (const auto& b : staticBatch_.batches())
-            if (b.castShadows) b.mesh->drawOnce({}), ++drawCalls_;
+            if (b.castShadows) b.mesh->drawOnce(batchInstance(b)), ++drawCalls_;
     } else {
         for (const auto& [key, instances] : opaque_)
             if (key.castShadows) key.mesh->drawInstances(instances), ++drawCalls_;
@@ -206,7 +210,7 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
         const StaticBatch::Batch& b = *batch;
         use(b.glossiness > kMatteGlossiness);
         bindTexture(*program, b.texture.empty() ? 0 : textures_.get(b.texture));
-        b.mesh->drawOnce({glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}});
+        b.mesh->drawOnce(batchInstance(b));
         ++drawCalls_;
     }
 }

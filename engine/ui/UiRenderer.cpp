@@ -114,12 +114,9 @@ void main() {
 UiRenderer::UiRenderer(const std::string& assetRoot, Log& log)
     : shapes_("UI shapes", kVertexShader, kShapeShader),
       glyphs_("UI text", kVertexShader, kGlyphShader),
-      pictures_("UI pictures", kVertexShader, kPictureShader),
       pictureFiles_(assetRoot, log) {
-    for (render::GlProgram* program : {&glyphs_, &pictures_}) {
-        program->use();
-        glUniform1i(program->uniform("uAtlas"), 0);
-    }
+    glyphs_.use();
+    glUniform1i(glyphs_.uniform("uAtlas"), 0);
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -167,7 +164,7 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (render::GlProgram* program : {&shapes_, &glyphs_, &pictures_}) {
+    for (render::GlProgram* program : {&shapes_, &glyphs_}) {
         program->use();
         glUniform2f(program->uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     }
@@ -188,7 +185,13 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
             // A picture that cannot be read is left out (the cache logs it once).
             const GLuint texture = pictureFiles_.get(b.picture);
             if (!texture) continue;
-            pictures_.use();
+            if (!pictures_) {
+                pictures_ = std::make_unique<render::GlProgram>("UI pictures", kVertexShader, kPictureShader);
+                pictures_->use();
+                glUniform1i(pictures_->uniform("uAtlas"), 0);
+            }
+            pictures_->use();
+            glUniform2f(pictures_->uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
             glBindTexture(GL_TEXTURE_2D, texture);
         } else if (b.plain) {
             if (!plain_) plain_ = std::make_unique<render::GlProgram>("UI gradients", kVertexShader, kPlainShader);

@@ -30,8 +30,9 @@ public:
 private:
     unsigned textureFor(const FontAtlas* atlas);
 
-    render::GlProgram shapes_, glyphs_, pictures_;
-    std::unique_ptr<render::GlProgram> plain_;  // colour from the corners alone: made when first drawn with
+    render::GlProgram shapes_, glyphs_;
+    // Made when first drawn with: pictures, and gradients (colour from the corners alone).
+    std::unique_ptr<render::GlProgram> pictures_, plain_;
     unsigned vao_ = 0, vbo_ = 0;
     render::TextureCache pictureFiles_;
     std::size_t capacity_ = 0;  // vertices the buffer holds
