@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -31,6 +32,17 @@ float radiusMargin(const ShapeDesc& mesh) {
     for (float v : mesh.profile) extent = std::max(extent, std::abs(v));
     return extent * 1.4143f;
 }
+
+#ifdef GL_CLIP_DISTANCE0
+// Whether the whole box low..high lies on the cut side of `plane`.
+bool hiddenBy(const glm::vec4& plane, const glm::vec3& low, const glm::vec3& high) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z);
+        if (glm::dot(glm::vec3(plane), p) + plane.w >= 0) return false;
+    }
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -202,10 +214,26 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
     });
     for (const StaticBatch::Batch* batch : batchOrder_) {
         const StaticBatch::Batch& b = *batch;
+        // A backdrop's stretch without what the solid statics in front hide of it (where the
+        // platform clips by distance): the clip plane cuts its triangles before they are rasterised.
+        std::optional<glm::vec4> cut;
+#ifdef GL_CLIP_DISTANCE0
+        if (b.cut) cut = staticBatch_.occluders().hiddenBelow(l.eye, l.viewProj, b.low, b.high);
+        if (cut && hiddenBy(*cut, b.low, b.high)) continue;
+#endif
         use(b.glossiness > kMatteGlossiness);
         bindTexture(*program, b.texture.empty() ? 0 : textures_.get(b.texture));
+#ifdef GL_CLIP_DISTANCE0
+        if (cut) {
+            glUniform4fv(program->uniform("uCut"), 1, glm::value_ptr(*cut));
+            glEnable(GL_CLIP_DISTANCE0);
+        }
+#endif
         b.mesh->drawOnce({glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}});
         ++drawCalls_;
+#ifdef GL_CLIP_DISTANCE0
+        if (cut) glDisable(GL_CLIP_DISTANCE0);
+#endif
     }
 }
 
