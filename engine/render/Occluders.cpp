@@ -161,8 +161,9 @@ std::optional<glm::vec4> OccluderSet::hiddenBelow(const glm::vec3& eye, const gl
     }
     stopped_.clear();
     for (const Slab& slab : slabs_) {
+        // Only what begins in front of the box: the box's own front wall is what is being cut.
         const float z0 = slab.z0, z1 = std::min(slab.z1, low.z);
-        if (!(z0 > nearZ) || z1 < z0) continue;
+        if (!(z0 > nearZ) || !(z0 < low.z)) continue;
         // The x of the rays to the box where they cross the slab, within the view.
         float x0 = kInf, x1 = -kInf, v0 = kInf, v1 = -kInf;
         for (float z : {z0, z1}) {

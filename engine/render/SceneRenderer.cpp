@@ -25,6 +25,10 @@ namespace {
 // Up to this glossiness a highlight is broad enough to be worked out per vertex.
 constexpr float kMatteGlossiness = 0.2f;
 
+// The lit program's cut for what is not cut: some drivers (llvmpipe) clip by the distances a
+// program writes whether or not their clipping is switched on.
+constexpr glm::vec4 kNoCut(0, 0, 0, 1);
+
 // A strip's profile reaches beyond its size: a point whose x and y are within the profile's
 // largest coordinate lies within √2 times that of the origin.
 float radiusMargin(const ShapeDesc& mesh) {
@@ -175,6 +179,7 @@ GlProgram& SceneRenderer::useLit(bool glossy, const Lighting& l) {
     glUniform3fv(p.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
     glUniform2fv(p.uniform("uFog"), 1, glm::value_ptr(l.fog));
     glUniform1f(p.uniform("uShadowStrength"), l.shadowStrength);
+    glUniform4fv(p.uniform("uCut"), 1, glm::value_ptr(kNoCut));
     glUniform1i(p.uniform("uTexture"), 0);
     glUniform1i(p.uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
@@ -210,7 +215,7 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
     batchOrder_.clear();
     for (const auto& b : staticBatch_.batches()) batchOrder_.push_back(&b);
     std::stable_sort(batchOrder_.begin(), batchOrder_.end(), [&](const StaticBatch::Batch* a, const StaticBatch::Batch* b) {
-        return glm::dot(a->low + a->high - 2.0f * l.eye, l.forward) < glm::dot(b->low + b->high - 2.0f * l.eye, l.forward);
+        return glm::dot(a->ends - 2.0f * l.eye, l.forward) < glm::dot(b->ends - 2.0f * l.eye, l.forward);
     });
     for (const StaticBatch::Batch* batch : batchOrder_) {
         const StaticBatch::Batch& b = *batch;
@@ -232,7 +237,10 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
         b.mesh->drawOnce({glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}});
         ++drawCalls_;
 #ifdef GL_CLIP_DISTANCE0
-        if (cut) glDisable(GL_CLIP_DISTANCE0);
+        if (cut) {
+            glUniform4fv(program->uniform("uCut"), 1, glm::value_ptr(kNoCut));
+            glDisable(GL_CLIP_DISTANCE0);
+        }
 #endif
     }
 }

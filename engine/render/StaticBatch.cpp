@@ -21,15 +21,19 @@ namespace {
 // ground in front each one's cut needs to be sure of, and the more draw calls.
 constexpr float kCutStretch = 40;
 
-// Adds a batch for each stretch along x of `whole` (its triangles grouped by their middle).
+// Adds a batch for each stretch along x of `whole`, its triangles grouped by their least x (the two
+// of a quad stay together, in the order they were made).
 void addStretches(std::vector<StaticBatch::Batch>& batches, const MeshData& whole, const std::string& texture,
                   bool castShadows, float glossiness) {
     std::map<int, std::vector<std::size_t>> stretches;  // first index of each triangle
     for (std::size_t i = 0; i + 2 < whole.indices.size(); i += 3) {
-        const float x = (whole.vertices[whole.indices[i]].position.x + whole.vertices[whole.indices[i + 1]].position.x +
-                         whole.vertices[whole.indices[i + 2]].position.x) / 3;
+        const float x = std::min({whole.vertices[whole.indices[i]].position.x, whole.vertices[whole.indices[i + 1]].position.x,
+                                  whole.vertices[whole.indices[i + 2]].position.x});
         stretches[static_cast<int>(std::floor(x / kCutStretch))].push_back(i);
     }
+    glm::vec3 low(whole.vertices.empty() ? glm::vec3(0) : whole.vertices[0].position), high(low);
+    for (const Vertex& v : whole.vertices) low = glm::min(low, v.position), high = glm::max(high, v.position);
+    const glm::vec3 ends = low + high;
     std::vector<std::uint32_t> at(whole.vertices.size());
     std::vector<int> stamp(whole.vertices.size(), std::numeric_limits<int>::min());
     for (const auto& [stretch, triangles] : stretches) {
@@ -44,10 +48,9 @@ void addStretches(std::vector<StaticBatch::Batch>& batches, const MeshData& whol
                 }
                 part.indices.push_back(at[v]);
             }
-        glm::vec3 low(part.vertices[0].position), high(low);
-        for (const Vertex& v : part.vertices) low = glm::min(low, v.position), high = glm::max(high, v.position);
-        StaticBatch::Batch b{texture, castShadows, glossiness, low, high, true, std::make_unique<GpuMesh>(part)};
-        batches.push_back(std::move(b));
+        glm::vec3 partLow(part.vertices[0].position), partHigh(partLow);
+        for (const Vertex& v : part.vertices) partLow = glm::min(partLow, v.position), partHigh = glm::max(partHigh, v.position);
+        batches.push_back({texture, castShadows, glossiness, partLow, partHigh, true, ends, std::make_unique<GpuMesh>(part)});
     }
 }
 
@@ -102,7 +105,7 @@ void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLi
     for (auto& [key, data] : merged) {
         glm::vec3 low(data.vertices.empty() ? glm::vec3(0) : data.vertices[0].position), high(low);
         for (const Vertex& v : data.vertices) low = glm::min(low, v.position), high = glm::max(high, v.position);
-        batches_.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), low, high, false,
+        batches_.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), low, high, false, low + high,
                             std::make_unique<GpuMesh>(data)});
     }
 }

@@ -24,6 +24,9 @@ public:
         float glossiness = 0;
         glm::vec3 low{0.0f}, high{0.0f};  // the batch's bounds in the world
         bool cut = false;  // a stretch of a backdrop whose hidden part is cut away
+        // Where it stands in the drawing order: its bounds' low + high (twice the middle), or the
+        // whole backdrop's for a stretch of one (so that the stretches draw where it would).
+        glm::vec3 ends{0.0f};
         std::unique_ptr<GpuMesh> mesh;
     };
 
