@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include <glm/matrix.hpp>
 #include <glm/vec2.hpp>
@@ -51,7 +52,7 @@ std::vector<OccluderColumn> bandColumns(const std::vector<glm::vec2>& top, float
     }
     std::vector<float> xs;
     const float from = std::max(top.front().x, under.front().x), to = std::min(top.back().x, under.back().x);
-    for (const std::vector<glm::vec2>* line : {&top, static_cast<const std::vector<glm::vec2>*>(&under)})
+    for (const std::vector<glm::vec2>* line : {&top, &std::as_const(under)})
         for (const glm::vec2& p : *line)
             if (p.x > from && p.x < to) xs.push_back(p.x);
     xs.push_back(from);

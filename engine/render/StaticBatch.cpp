@@ -91,6 +91,8 @@ void StaticBatch::update(const std::vector<const MeshRenderer*>& statics, MeshLi
     for (const MeshRenderer* r : ordered) {
         const MeshData* mesh = meshes.data(r->mesh);
         if (!mesh) continue;
+        // A backdrop that is cut hides what lies behind it all the same: what is cut of it lies
+        // behind something else.
         if (const auto occluder = occluderOf(r->mesh, r->transform().worldMatrix())) occluders_.add(*occluder);
         if (r->cutHidden) {
             MeshData whole;

@@ -72,6 +72,9 @@ TEST(Occluders, ColumnsOfEachShape) {
             crest.push_back(5 * std::sin(glm::radians(static_cast<float>(a))));
     EXPECT_FALSE(occluderOf(shape("band", {1, 30, 4}, crest), glm::mat4(1)));
     EXPECT_TRUE(occluderOf(shape("band", {1, 2, 4}, crest), glm::mat4(1)));  // thinner than the crest's radius
+    // A sharp peak whose underside still runs along +x, but whose quads fold over it.
+    EXPECT_FALSE(occluderOf(shape("band", {1, 2.7876f, 4}, {0, 0, 1.4411f, 2.6807f, 4.6842f, 8.1612f, 6.72f, 1.0463f}),
+                            glm::mat4(1)));
     EXPECT_FALSE(occluderOf(shape("sphere", {2, 2, 2}), glm::mat4(1)));
 }
 
