@@ -478,7 +478,8 @@ private:
         }
     }
 
-    // A line of hills far behind: a smooth run of heights from the seed, wider than the course.
+    // A line of hills far behind: a smooth run of heights from the seed, wider than the course,
+    // reaching far below the ground (what the ground and the nearer hills hide of it is cut away).
     void backdrop(Node& scenery, const TrackBackdrop& b, std::size_t index) {
         std::uint32_t state = static_cast<std::uint32_t>(b.seed) * 2654435761u + 12345u;
         auto next = [&] {
@@ -502,7 +503,8 @@ private:
         n.json["position"] = vec(0, 0, b.z);
         n.json["components"] = Json::array({{{"type", "MeshRenderer"}, {"shape", "strip"}, {"profile", profile},
                                              {"size", vec(1, b.height + (b.base - l_.minY) + 400, 4)}, {"color", colour(b.color)},
-                                             {"glossiness", 0}, {"castShadows", false}, {"isStatic", true}}});
+                                             {"glossiness", 0}, {"castShadows", false}, {"isStatic", true},
+                                             {"cutHidden", true}}});
         scenery.child(std::move(n));
     }
 

@@ -60,5 +60,8 @@ MeshData makeProfileStrip(const std::vector<glm::vec2>& profile, float depth, fl
 // starts is closed, without end faces.
 MeshData makePathBand(const std::vector<glm::vec2>& path, float depth, float thickness,
                       const glm::vec2& uvScale = {1, 1});
+// A band's underside: each point of `path` moved `thickness` to the right of travel, mitred where
+// segments meet (the corners of makePathBand's bottom faces).
+std::vector<glm::vec2> bandUnderside(const std::vector<glm::vec2>& path, float thickness);
 
 }  // namespace engine::render

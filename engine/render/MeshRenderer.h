@@ -20,6 +20,9 @@ public:
     float glossiness = 0.3f;     // 0 (matte) .. 1 (shiny highlight)
     bool castShadows = true;
     bool isStatic = false;       // merged into a level batch; must not move once live
+    // Static only, for big backdrops whose lower part lies behind the ground: batched on its own in
+    // stretches along x, and each frame what the level's solid statics hide of a stretch is cut away.
+    bool cutHidden = false;
 
     void fields(FieldVisitor& v) override {
         v.field("shape", mesh.shape);
@@ -32,6 +35,7 @@ public:
         v.field("glossiness", glossiness);
         v.field("castShadows", castShadows);
         v.field("isStatic", isStatic);
+        v.field("cutHidden", cutHidden);
     }
 };
 

@@ -209,7 +209,7 @@ MeshData makeProfileStrip(const std::vector<glm::vec2>& profile, float depth, fl
     return m;
 }
 
-MeshData makePathBand(const std::vector<glm::vec2>& path, float depth, float thickness, const glm::vec2& uvScale) {
+std::vector<glm::vec2> bandUnderside(const std::vector<glm::vec2>& path, float thickness) {
     if (path.size() < 2) throw std::invalid_argument("a band needs at least two path points (x, y pairs)");
     std::vector<glm::vec2> right;  // of each segment, unit length
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -218,7 +218,6 @@ MeshData makePathBand(const std::vector<glm::vec2>& path, float depth, float thi
         right.push_back(glm::normalize(glm::vec2(d.y, -d.x)));
     }
     const bool closed = glm::length(path.back() - path.front()) < 1e-4f;
-    // The underside, offset `thickness` to the right at each point, mitred where segments meet.
     std::vector<glm::vec2> under(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
         const bool first = i == 0, last = i + 1 == path.size();
@@ -227,13 +226,20 @@ MeshData makePathBand(const std::vector<glm::vec2>& path, float depth, float thi
         const glm::vec2 n = glm::normalize(in + out);
         under[i] = path[i] + n * (thickness / std::max(glm::dot(n, out), 0.5f));
     }
+    return under;
+}
+
+MeshData makePathBand(const std::vector<glm::vec2>& path, float depth, float thickness, const glm::vec2& uvScale) {
+    const std::vector<glm::vec2> under = bandUnderside(path, thickness);
+    const bool closed = glm::length(path.back() - path.front()) < 1e-4f;
     MeshData m;
     const float hz = depth / 2;
     float along = 0;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         const glm::vec2 a = path[i], b = path[i + 1], ua = under[i], ub = under[i + 1];
         const float len = glm::length(b - a);
-        const glm::vec3 up(-right[i].x, -right[i].y, 0);
+        const glm::vec2 right = glm::normalize(glm::vec2(b.y - a.y, a.x - b.x));
+        const glm::vec3 up(-right.x, -right.y, 0);
         const float u0 = along * uvScale.x, u1 = (along + len) * uvScale.x, v = depth * uvScale.y;
         addQuad(m, {{a.x, a.y, -hz}, {b.x, b.y, -hz}, {b.x, b.y, hz}, {a.x, a.y, hz}}, up,
                 {{u0, 0}, {u1, 0}, {u1, v}, {u0, v}});

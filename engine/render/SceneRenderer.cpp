@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -24,6 +25,10 @@ namespace {
 // Up to this glossiness a highlight is broad enough to be worked out per vertex.
 constexpr float kMatteGlossiness = 0.2f;
 
+// The lit program's cut for what is not cut: some drivers (llvmpipe) clip by the distances a
+// program writes whether or not their clipping is switched on.
+constexpr glm::vec4 kNoCut(0, 0, 0, 1);
+
 // A strip's profile reaches beyond its size: a point whose x and y are within the profile's
 // largest coordinate lies within √2 times that of the origin.
 float radiusMargin(const ShapeDesc& mesh) {
@@ -35,6 +40,17 @@ float radiusMargin(const ShapeDesc& mesh) {
 // A static batch's vertices are in world space already. The same in every pass, so that its mesh
 // keeps it in its instance buffer.
 Instance batchInstance(const StaticBatch::Batch& b) { return {glm::mat4(1), glm::vec4(1), {b.glossiness, 0, 0, 0}}; }
+
+#ifdef GL_CLIP_DISTANCE0
+// Whether the whole box low..high lies on the cut side of `plane`.
+bool hiddenBy(const glm::vec4& plane, const glm::vec3& low, const glm::vec3& high) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z);
+        if (glm::dot(glm::vec3(plane), p) + plane.w >= 0) return false;
+    }
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -169,6 +185,7 @@ GlProgram& SceneRenderer::useLit(bool glossy, const Lighting& l) {
     glUniform3fv(p.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
     glUniform2fv(p.uniform("uFog"), 1, glm::value_ptr(l.fog));
     glUniform1f(p.uniform("uShadowStrength"), l.shadowStrength);
+    glUniform4fv(p.uniform("uCut"), 1, glm::value_ptr(kNoCut));
     glUniform1i(p.uniform("uTexture"), 0);
     glUniform1i(p.uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
@@ -204,14 +221,33 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
     batchOrder_.clear();
     for (const auto& b : staticBatch_.batches()) batchOrder_.push_back(&b);
     std::stable_sort(batchOrder_.begin(), batchOrder_.end(), [&](const StaticBatch::Batch* a, const StaticBatch::Batch* b) {
-        return glm::dot(a->low + a->high - 2.0f * l.eye, l.forward) < glm::dot(b->low + b->high - 2.0f * l.eye, l.forward);
+        return glm::dot(a->ends - 2.0f * l.eye, l.forward) < glm::dot(b->ends - 2.0f * l.eye, l.forward);
     });
     for (const StaticBatch::Batch* batch : batchOrder_) {
         const StaticBatch::Batch& b = *batch;
+        // A backdrop's stretch without what the solid statics in front hide of it (where the
+        // platform clips by distance): the clip plane cuts its triangles before they are rasterised.
+        std::optional<glm::vec4> cut;
+#ifdef GL_CLIP_DISTANCE0
+        if (b.cut) cut = staticBatch_.occluders().hiddenBelow(l.eye, l.viewProj, b.low, b.high);
+        if (cut && hiddenBy(*cut, b.low, b.high)) continue;
+#endif
         use(b.glossiness > kMatteGlossiness);
         bindTexture(*program, b.texture.empty() ? 0 : textures_.get(b.texture));
+#ifdef GL_CLIP_DISTANCE0
+        if (cut) {
+            glUniform4fv(program->uniform("uCut"), 1, glm::value_ptr(*cut));
+            glEnable(GL_CLIP_DISTANCE0);
+        }
+#endif
         b.mesh->drawOnce(batchInstance(b));
         ++drawCalls_;
+#ifdef GL_CLIP_DISTANCE0
+        if (cut) {
+            glUniform4fv(program->uniform("uCut"), 1, glm::value_ptr(kNoCut));
+            glDisable(GL_CLIP_DISTANCE0);
+        }
+#endif
     }
 }
 

@@ -29,6 +29,7 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uCameraPos;
+uniform vec4 uCut;  // a backdrop's cut: clip distance 0, where the renderer switches it on
 invariant gl_Position;
 out vec3 vNormal;
 out vec3 vToEye;      // from the surface to the eye, not of unit length
@@ -61,6 +62,9 @@ void main() {
     vDiffuse = uLightColor * ndl;
 #endif
     gl_Position = uViewProj * world;
+#ifndef GL_ES
+    gl_ClipDistance[0] = dot(uCut, world);
+#endif
 }
 )";
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/GpuMesh.h"
+#include "engine/render/Occluders.h"
 
 namespace engine::render {
 
@@ -22,6 +23,10 @@ public:
         bool castShadows = true;
         float glossiness = 0;
         glm::vec3 low{0.0f}, high{0.0f};  // the batch's bounds in the world
+        bool cut = false;  // a stretch of a backdrop whose hidden part is cut away
+        // Where it stands in the drawing order: its bounds' low + high (twice the middle), or the
+        // whole backdrop's for a stretch of one (so that the stretches draw where it would).
+        glm::vec3 ends{0.0f};
         std::unique_ptr<GpuMesh> mesh;
     };
 
@@ -30,6 +35,8 @@ public:
     const std::vector<Batch>& batches() const { return batches_; }
     // Counts the rebuilds: the same number, the same batches.
     std::uint64_t version() const { return version_; }
+    // The solid statics' columns, for what they hide (Occluders.h).
+    const OccluderSet& occluders() const { return occluders_; }
 
 private:
     // Who was batched, and where: the object's creation number tells a new renderer from an old
@@ -43,6 +50,7 @@ private:
     std::vector<Entry> signature_;
     std::vector<Batch> batches_;
     std::uint64_t version_ = 0;
+    OccluderSet occluders_;
 };
 
 }  // namespace engine::render
