@@ -32,7 +32,9 @@ uniform vec3 uCameraPos;
 invariant gl_Position;
 out vec3 vNormal;
 out vec3 vToEye;      // from the surface to the eye, not of unit length
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
 out vec3 vAmbient;    // sky and ground light
 out float vGloss;
@@ -50,7 +52,9 @@ void main() {
     vNormal = n;
     vToEye = uCameraPos - world.xyz;
     vAmbient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     vColor = aColor * iColor;
     vGloss = iMaterial.x;
 #ifdef SHADOWS
@@ -67,7 +71,9 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vToEye;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
 in vec4 vColor;
 in vec3 vAmbient;
 in float vGloss;
@@ -83,13 +89,16 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
-uniform float uUseTexture;
+#endif
 layout(location = 0) out vec4 fragColor;
 
 void main() {
     vec4 base = vColor;
-    if (uUseTexture > 0.5) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     // One lookup: the map's linear filtering blends the four nearest depth comparisons; beside the
     // map its border ring reads as lit, and so does all beyond its far side.
 #ifdef SHADOWS
