@@ -107,8 +107,9 @@ void main() {
 #else
     float visible = 1.0;
 #endif
-    float distance = sqrt(dot(vToEye, vToEye));
-    float inverseDistance = 1.0 / distance;
+    float distance2 = dot(vToEye, vToEye);
+    float inverseDistance = inversesqrt(distance2);
+    float distance = distance2 * inverseDistance;
     vec3 toLight = -uLightDir;
 #ifdef GLOSSY
     vec3 n = normalize(vNormal);
