@@ -158,10 +158,8 @@ GlProgram& SceneRenderer::useLit(bool glossy, GLuint texture, const Lighting& l)
     glUniform3fv(p.uniform("uGroundColor"), 1, glm::value_ptr(l.groundAmbient));
     glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(l.eye));
     glUniform3fv(p.uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
-    // The fog's share grows from 0 at its start to 1 at its end: distance × scale + offset.
-    const float fogScale = l.fog.y > l.fog.x ? 1.0f / (l.fog.y - l.fog.x) : 0.0f;
-    glUniform2f(p.uniform("uFog"), fogScale, -l.fog.x * fogScale);
-    glUniform2f(p.uniform("uShadow"), 1.0f - l.shadowStrength, l.shadowStrength);
+    glUniform2fv(p.uniform("uFog"), 1, glm::value_ptr(l.fog));
+    glUniform1f(p.uniform("uShadowStrength"), l.shadowStrength);
     glUniform1i(p.uniform("uTexture"), 0);
     glUniform1i(p.uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);

@@ -6,14 +6,14 @@ namespace engine::render::shaders {
 
 // The lit program, in variants chosen by defines: SHADOWS reads the sun's shadow map; GLOSSY works
 // out the normal per pixel, for shiny surfaces whose highlight is small and sharp; TEXTURED reads
-// the surface's texture. On a software rasteriser every value handed to the pixels is interpolated
-// for every pixel, so the pixels get few: a surface's colour and material are the same at all its
-// corners and are taken from one (flat); the sun's angle on a matte surface comes per vertex (exact
-// on flat faces, smooth enough on the matte curved ones); the sky and ground light, linear in the
-// normal's height, is worked out per pixel from the interpolated normal (the same as interpolating
-// it). What depends on the pixel's place (the fog's distance, the eye's direction for the rim and
-// the highlight) comes from one exactly interpolated vector. The shadow map's coordinates are
-// linear across a triangle (the sun's view is orthographic) and come from the vertex too.
+// the surface's texture (a branch on a uniform would not spare the lookup: the software rasteriser
+// runs both sides of it). What depends on the surface's normal alone (the sky and ground light, the
+// sun's angle) is worked out per vertex: exact on flat faces, and smooth enough on the matte curved
+// ones. What depends on the pixel's place (the fog's distance, the eye's direction for the rim and
+// the highlight) stays per pixel, from one exactly interpolated vector and one inverse square root.
+// The shadow map's coordinates are linear across a triangle (the sun's view is orthographic) and
+// come from the vertex too. A surface's colour and glossiness are the same at all its corners and
+// are taken from one (flat): the software rasteriser then interpolates nothing for them.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -28,20 +28,24 @@ layout(location = 9) in vec4 iMaterial;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
 uniform vec3 uCameraPos;
 invariant gl_Position;
 out vec3 vNormal;
-out vec3 vToEye;            // from the surface to the eye, not of unit length
-flat out vec4 vColor;
-flat out vec3 vMaterial;    // the glossiness, the highlight's sharpness k, and k - 1
+out vec3 vToEye;      // from the surface to the eye, not of unit length
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
+flat out vec4 vColor;
+out vec3 vAmbient;    // sky and ground light
+flat out float vGloss;
 #ifdef SHADOWS
-out vec3 vShadowCoord;      // shadow map coordinates and the biased depth to compare
+out vec3 vShadowCoord;  // shadow map coordinates and the biased depth to compare
 #endif
 #ifndef GLOSSY
-out float vSun;             // the sun's angle: n·l, not below 0
+out vec3 vDiffuse;    // the sun's light on the surface
 #endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -50,18 +54,18 @@ void main() {
     float ndl = max(dot(n, -uLightDir), 0.0);
     vNormal = n;
     vToEye = uCameraPos - world.xyz;
-    vColor = aColor * iColor;
-    float k = mix(8.0, 96.0, iMaterial.x);
-    vMaterial = vec3(iMaterial.x, k, k - 1.0);
+    vAmbient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
 #ifdef TEXTURED
     vUv = aUv;
 #endif
+    vColor = aColor * iColor;
+    vGloss = iMaterial.x;
 #ifdef SHADOWS
     vec3 p = (uLightViewProj * world).xyz * 0.5 + 0.5;
     vShadowCoord = vec3(p.xy, p.z - mix(0.0025, 0.0006, ndl));
 #endif
 #ifndef GLOSSY
-    vSun = ndl;
+    vDiffuse = uLightColor * ndl;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -70,24 +74,23 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vToEye;
-flat in vec4 vColor;
-flat in vec3 vMaterial;
 #ifdef TEXTURED
 in vec2 vUv;
 #endif
+flat in vec4 vColor;
+in vec3 vAmbient;
+flat in float vGloss;
 #ifdef SHADOWS
 in vec3 vShadowCoord;
 #endif
 #ifndef GLOSSY
-in float vSun;
+in vec3 vDiffuse;
 #endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
 uniform vec3 uFogColor;
-uniform vec2 uFog;      // the fog's share by distance: scale and offset (0, 0: no fog)
-uniform vec2 uShadow;   // the light left in full shadow, and the shadow's strength
+uniform vec2 uFog;
+uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
@@ -100,41 +103,39 @@ void main() {
     base *= texture(uTexture, vUv);
 #endif
     // One lookup: the map's linear filtering blends the four nearest depth comparisons; beside the
-    // map its border ring reads as lit, and so does all beyond its far side (a fixed-point depth
-    // map clamps the depth compared to 1).
+    // map its border ring reads as lit, and so does all beyond its far side.
 #ifdef SHADOWS
-    float visible = uShadow.x + uShadow.y * texture(uShadowMap, vShadowCoord);
+    float lit = texture(uShadowMap, vec3(vShadowCoord.xy, min(vShadowCoord.z, 1.0)));
+    float visible = 1.0 - uShadowStrength + uShadowStrength * lit;
 #else
     float visible = 1.0;
 #endif
     float distance2 = dot(vToEye, vToEye);
     float inverseDistance = inversesqrt(distance2);
-    float distance = distance2 * inverseDistance;
+    vec3 toEye = vToEye * inverseDistance;
     vec3 toLight = -uLightDir;
 #ifdef GLOSSY
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float nl = dot(n, toLight);
-    float ndl = max(nl, 0.0);
+    float ndl = max(dot(n, toLight), 0.0);
+    vec3 diffuse = uLightColor * ndl;
 #else
     vec3 n = vNormal;  // of unit length on flat faces, near it on matte curves
-    float nl = dot(n, toLight);
-    float ndl = vSun;
+    float ndl = vDiffuse.x + vDiffuse.y + vDiffuse.z;
+    vec3 diffuse = vDiffuse;
 #endif
-    // With e the unit vector to the eye, the half vector is (l + e) / |l + e|, |l + e|² = 2 + 2 l·e.
-    float ne = dot(n, vToEye) * inverseDistance;
-    float halfLength = sqrt(2.0 + 2.0 * dot(toLight, vToEye) * inverseDistance);
-    float nh = max(nl + ne, 0.0);  // n·h times |l + e|
-    // Schlick's stand-in for pow(x, k), x = n·h: x / (k - k x + x), one division with x's own.
-    float specular = ndl > 0.0 ? nh * vMaterial.x / (vMaterial.y * halfLength - vMaterial.z * nh) : 0.0;
-    float edge = 1.0 - max(ne, 0.0);
+    // Schlick's stand-in for pow(x, k): one division instead of a logarithm and an exponential.
+    float x = max(dot(n, normalize(toLight + toEye)), 0.0);
+    float k = mix(8.0, 96.0, vGloss);
+    float specular = ndl > 0.0 ? x / (k - k * x + x) * vGloss : 0.0;
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
     float rim = edge * edge * edge * 0.15;
-    vec3 ambient = mix(uGroundColor, uSkyColor, vNormal.y * 0.5 + 0.5);
-    vec3 color = base.rgb * (ambient * (1.0 + rim) + uLightColor * (ndl * visible)) + uLightColor * (specular * visible);
-    float f = clamp(distance * uFog.x + uFog.y, 0.0, 1.0);
-    color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
-    // Never below 0; the colour buffer (fixed point) clamps what is above 1.
-    fragColor = vec4(sqrt(color), base.a);
+    vec3 color = base.rgb * (vAmbient * (1.0 + rim) + diffuse * visible) + uLightColor * specular * visible;
+    if (uFog.y > uFog.x) {
+        float f = clamp((distance2 * inverseDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
+    }
+    fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), base.a);
 }
 )";
 
