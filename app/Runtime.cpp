@@ -17,7 +17,6 @@
 #include "engine/platform/StderrToLog.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlProgram.h"
-#include "engine/render/Window.h"
 #include "engine/ui/Font.h"
 #include "game/flow/SettingsKeys.h"
 #include "game/flow/StoredChoice.h"
@@ -28,12 +27,10 @@
 namespace app {
 
 namespace {
-// A window: not in headless runs, screenshots or offscreen benchmarks.
-bool opensWindow(const RunOptions& o) {
+// Sound only where a player can hear it: not in headless runs or screenshots.
+bool wantsSound(const RunOptions& o) {
     return !o.headless && o.screenshotFile.empty() && o.benchmark != "offscreen";
 }
-// Sound only where a player can hear it: with the window.
-bool wantsSound(const RunOptions& o) { return opensWindow(o); }
 // Frames of one length: the headless runner's and the screenshot's; a window's vary.
 bool fixedFrames(const RunOptions& o) { return o.headless || !o.screenshotFile.empty(); }
 }  // namespace
@@ -47,9 +44,6 @@ Runtime::Runtime(const RunOptions& options) : audio(engine, false), options_(opt
     else engine.log.openFile(options.logTarget.empty() ? options.dataDir + "/engine.log" : options.logTarget);
     // What the sound library has to say about a missing device goes to the log, not the terminal.
     if (wantsSound(options)) engine::stderrToLog(engine.log, "sound", [this] { audio.openDevice(); });
-    // The GL driver loads beside everything up to the window's context. After the sound device:
-    // loading a library waits for any other being loaded, and the sound library loads its own.
-    if (opensWindow(options)) engine::render::Window::loadDriverEarly();
 
     // Told once on screen as well as in the log: progress that will not be kept, or was set aside.
     store.setReporter([this](const std::string&) {

@@ -14,7 +14,9 @@ struct Vertex {
     glm::vec3 position{0.0f};      // local units
     glm::vec3 normal{0, 1, 0};     // unit length
     glm::vec2 uv{0.0f};            // texture coordinates, repeat outside [0, 1]
-    glm::vec4 color{1.0f};         // RGBA 0..1, multiplied with the material colour
+    // RGBA 0..1, multiplied with the material colour; the same at a triangle's three corners (the lit
+    // program takes one corner's, not interpolated).
+    glm::vec4 color{1.0f};
 };
 
 struct MeshData {

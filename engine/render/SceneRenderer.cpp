@@ -126,12 +126,6 @@ bool SceneRenderer::inView(const GroupKey& key, const std::vector<Instance>& ins
     return !visible_.empty();
 }
 
-void SceneRenderer::bindTexture(GlProgram& program, GLuint texture) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1f(program.uniform("uUseTexture"), texture ? 1.0f : 0.0f);
-}
-
 void SceneRenderer::drawShadowCasters(const glm::mat4& lightViewProj, bool statics) {
     shadow_.use();
     glUniformMatrix4fv(shadow_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -165,12 +159,15 @@ const std::vector<CasterBox>& SceneRenderer::casters() {
     return casters_;
 }
 
-GlProgram& SceneRenderer::useLit(bool glossy, const Lighting& l) {
+GlProgram& SceneRenderer::useLit(bool glossy, GLuint texture, const Lighting& l) {
     const bool shadows = l.shadowStrength > 0;
-    std::unique_ptr<GlProgram>& slot = lit_[glossy][shadows];
+    const bool textured = texture != 0;
+    std::unique_ptr<GlProgram>& slot = lit_[glossy][shadows][textured];
     if (!slot) {
-        std::string defines = std::string(glossy ? "#define GLOSSY\n" : "") + (shadows ? "#define SHADOWS\n" : "");
-        slot = std::make_unique<GlProgram>(std::string("lit") + (glossy ? " glossy" : "") + (shadows ? " shadowed" : ""),
+        const std::string defines = std::string(glossy ? "#define GLOSSY\n" : "") + (shadows ? "#define SHADOWS\n" : "") +
+                                    (textured ? "#define TEXTURED\n" : "");
+        slot = std::make_unique<GlProgram>(std::string("lit") + (glossy ? " glossy" : "") + (shadows ? " shadowed" : "") +
+                                               (textured ? " textured" : ""),
                                            defines + shaders::kLitVertex, defines + shaders::kLitFragment);
     }
     GlProgram& p = *slot;
@@ -190,6 +187,8 @@ GlProgram& SceneRenderer::useLit(bool glossy, const Lighting& l) {
     glUniform1i(p.uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
     return p;
 }
 
@@ -202,17 +201,17 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
     // Moving things first, nearest first, then the level: the depth test then spares the shading
     // of most hidden pixels.
     GlProgram* program = nullptr;
-    auto use = [&](bool glossy) {
-        const GlProgram* wanted = lit_[glossy][l.shadowStrength > 0].get();
-        if (!wanted || program != wanted) program = &useLit(glossy, l);
+    auto use = [&](bool glossy, GLuint texture) {
+        const GlProgram* wanted = lit_[glossy][l.shadowStrength > 0][texture != 0].get();
+        if (!wanted || program != wanted) program = &useLit(glossy, texture, l);
+        else if (texture) glBindTexture(GL_TEXTURE_2D, texture);
     };
     for (auto& [key, instances] : opaque_) {
         if (!inView(key, instances, l.viewProj)) continue;
         std::sort(visible_.begin(), visible_.end(), [&](const Instance& a, const Instance& b) {
             return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) < glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
         });
-        use(key.glossy);
-        bindTexture(*program, key.texture);
+        use(key.glossy, key.texture);
         key.mesh->drawInstances(visible_);
         ++drawCalls_;
     }
@@ -232,8 +231,7 @@ void SceneRenderer::drawOpaque(const Lighting& l) {
         if (b.cut) cut = staticBatch_.occluders().hiddenBelow(l.eye, l.viewProj, b.low, b.high);
         if (cut && hiddenBy(*cut, b.low, b.high)) continue;
 #endif
-        use(b.glossiness > kMatteGlossiness);
-        bindTexture(*program, b.texture.empty() ? 0 : textures_.get(b.texture));
+        use(b.glossiness > kMatteGlossiness, b.texture.empty() ? 0 : textures_.get(b.texture));
 #ifdef GL_CLIP_DISTANCE0
         if (cut) {
             glUniform4fv(program->uniform("uCut"), 1, glm::value_ptr(*cut));
@@ -262,8 +260,7 @@ void SceneRenderer::drawTransparent(const Lighting& l) {
         std::sort(visible_.begin(), visible_.end(), [&](const Instance& a, const Instance& b) {
             return glm::dot(glm::vec3(a.model[3]) - l.eye, l.forward) > glm::dot(glm::vec3(b.model[3]) - l.eye, l.forward);
         });
-        GlProgram& program = useLit(key.glossy, l);
-        bindTexture(program, key.texture);
+        useLit(key.glossy, key.texture, l);
         key.mesh->drawInstances(visible_);
         ++drawCalls_;
     }

@@ -89,9 +89,9 @@ private:
     const std::vector<CasterBox>& casters();
     void drawOpaque(const Lighting& lighting);
     void drawTransparent(const Lighting& lighting);
-    // The lit program for a surface, in use with the pass's uniforms set.
-    GlProgram& useLit(bool glossy, const Lighting& lighting);
-    void bindTexture(GlProgram& program, GLuint texture);
+    // The lit program for a surface (texture 0: none), in use with the pass's uniforms set and the
+    // texture bound.
+    GlProgram& useLit(bool glossy, GLuint texture, const Lighting& lighting);
     // Fills visible_ with the group's instances that may show for `viewProj`; false when there are
     // none. A group never drawn before is drawn with one instance even out of view (where it leaves
     // no pixel): the driver builds what its program and blending need the first time they are drawn
@@ -102,8 +102,8 @@ private:
     FrameProfile& profile_;
     TextureCache textures_;
     MeshLibrary meshes_;
-    // Lit program variants by [glossy][shadows], compiled when first drawn with.
-    std::unique_ptr<GlProgram> lit_[2][2];
+    // Lit program variants by [glossy][shadows][textured], compiled when first drawn with.
+    std::unique_ptr<GlProgram> lit_[2][2][2];
     GlProgram shadow_, particle_;
     std::string cacheDir_;
     std::unique_ptr<SkyBox> sky_;  // made when a camera first shows the sky

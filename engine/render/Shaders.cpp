@@ -5,12 +5,15 @@
 namespace engine::render::shaders {
 
 // The lit program, in variants chosen by defines: SHADOWS reads the sun's shadow map; GLOSSY works
-// out the normal per pixel, for shiny surfaces whose highlight is small and sharp. What depends on
-// the surface's normal alone (the sky and ground light, the sun's angle) is worked out per vertex:
-// exact on flat faces, and smooth enough on the matte curved ones. What depends on the pixel's
-// place (the fog's distance, the eye's direction for the rim and the highlight) stays per pixel,
-// from one exactly interpolated vector and one inverse square root. The shadow map's coordinates
-// are linear across a triangle (the sun's view is orthographic) and come from the vertex too.
+// out the normal per pixel, for shiny surfaces whose highlight is small and sharp; TEXTURED reads
+// the surface's texture (a branch on a uniform would not spare the lookup: the software rasteriser
+// runs both sides of it). What depends on the surface's normal alone (the sky and ground light, the
+// sun's angle) is worked out per vertex: exact on flat faces, and smooth enough on the matte curved
+// ones. What depends on the pixel's place (the fog's distance, the eye's direction for the rim and
+// the highlight) stays per pixel, from one exactly interpolated vector and one inverse square root.
+// The shadow map's coordinates are linear across a triangle (the sun's view is orthographic) and
+// come from the vertex too. A surface's colour and glossiness are the same at all its corners and
+// are taken from one (flat): the software rasteriser then interpolates nothing for them.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -33,10 +36,12 @@ uniform vec4 uCut;  // a backdrop's cut: clip distance 0, where the renderer swi
 invariant gl_Position;
 out vec3 vNormal;
 out vec3 vToEye;      // from the surface to the eye, not of unit length
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
+#endif
+flat out vec4 vColor;
 out vec3 vAmbient;    // sky and ground light
-out float vGloss;
+flat out float vGloss;
 #ifdef SHADOWS
 out vec3 vShadowCoord;  // shadow map coordinates and the biased depth to compare
 #endif
@@ -51,7 +56,9 @@ void main() {
     vNormal = n;
     vToEye = uCameraPos - world.xyz;
     vAmbient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     vColor = aColor * iColor;
     vGloss = iMaterial.x;
 #ifdef SHADOWS
@@ -71,10 +78,12 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vToEye;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vColor;
+#endif
+flat in vec4 vColor;
 in vec3 vAmbient;
-in float vGloss;
+flat in float vGloss;
 #ifdef SHADOWS
 in vec3 vShadowCoord;
 #endif
@@ -87,13 +96,16 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
-uniform float uUseTexture;
+#endif
 layout(location = 0) out vec4 fragColor;
 
 void main() {
     vec4 base = vColor;
-    if (uUseTexture > 0.5) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     // One lookup: the map's linear filtering blends the four nearest depth comparisons; beside the
     // map its border ring reads as lit, and so does all beyond its far side.
 #ifdef SHADOWS

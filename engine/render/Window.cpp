@@ -63,12 +63,9 @@ bool softwareDriverLoaded() {
     return early.software;
 }
 
-#endif
-
-}  // namespace
-
-void Window::loadDriverEarly() {
-#ifndef __EMSCRIPTEN__
+// Starts loading the GL driver on a thread of its own, so that SDL's video and the window start
+// beside it; the window's context then finds it loaded.
+void loadDriverEarly() {
     EarlyDriver& early = earlyDriver();
     if (early.thread.joinable()) return;
     composeTableOff();
@@ -85,8 +82,11 @@ void Window::loadDriverEarly() {
         const char* name = driverName ? driverName(display) : nullptr;
         early.software = name && (std::strcmp(name, "swrast") == 0 || std::strcmp(name, "kms_swrast") == 0);
     });
-#endif
 }
+
+#endif
+
+}  // namespace
 
 void Window::releaseEarlyDriver() {
 #ifndef __EMSCRIPTEN__
@@ -105,13 +105,10 @@ bool Window::startVideo(Uint32 subsystems) {
 #ifdef __EMSCRIPTEN__
     return SDL_InitSubSystem(SDL_INIT_VIDEO | subsystems) == 0;
 #else
-    // With the driver loading early, its thread reads the environment: the table was put off before
-    // it started, and comes back once it is let go.
-    const bool driverLoading = earlyDriver().thread.joinable();
-    if (!driverLoading) composeTableOff();
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | subsystems) == 0;
-    if (!driverLoading) composeTableBack();
-    return started;
+    // The driver's thread reads the environment: the compose table is put off before it starts, and
+    // comes back once the driver is let go.
+    loadDriverEarly();
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | subsystems) == 0;
 #endif
 }
 

@@ -17,17 +17,15 @@ struct WindowSettings {
 
 class Window {
 public:
-    // Starts loading the GL driver on a thread of its own, so that the rest of the start (the
-    // store, SDL's video, the window) runs beside it; the window's context then finds it loaded.
-    // The first Window made lets it go. Costs nothing where there is no such driver.
-    static void loadDriverEarly();
-    // Waits for the early loading and lets it go: the first Window's context does, and so must a
-    // run that ends without one, before the program exits (the driver's exit handlers would
-    // otherwise run beside a loading still under way).
-    static void releaseEarlyDriver();
     // Starts SDL's video part with `subsystems` besides (SDL_INIT_EVENTS, ...), set up for the game's
-    // window; false with SDL's reason in SDL_GetError() when it cannot.
+    // window; false with SDL's reason in SDL_GetError() when it cannot. The GL driver starts loading
+    // on a thread of its own beside it (what it prints arrives while SDL's video starts and the
+    // window is made); the first Window's context lets it go.
     static bool startVideo(Uint32 subsystems);
+    // Waits for the driver's early loading and lets it go: a run that ends without a window must,
+    // before the program exits (the driver's exit handlers would otherwise run beside a loading
+    // still under way).
+    static void releaseEarlyDriver();
     // Needs SDL's video part started (startVideo()); throws std::runtime_error with SDL's reason
     // otherwise.
     explicit Window(const WindowSettings& settings);

@@ -13,6 +13,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <stb_image_write.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -261,6 +263,48 @@ TEST_F(Drawing, ANewLevelInPlaceOfTheOldIsBatchedAfresh) {
         EXPECT_EQ(greenish(at(kWidth / 2, kHeight / 2)), colour.g > 0);
         engine.world.destroyImmediate(wall->gameObject());
     }
+}
+
+// Textured surfaces show their own texture and an untextured one between them its colour, in one
+// frame, moving or batched, matte or glossy.
+TEST_F(Drawing, EachSurfaceShowsItsOwnTextureOrItsColour) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tiltline-drawn-textures-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const char* name, unsigned char r, unsigned char g, unsigned char b) {
+        const unsigned char texels[16] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
+        ASSERT_NE(stbi_write_png((dir / name).c_str(), 2, 2, 4, texels, 8), 0);
+    };
+    write("green.png", 0, 255, 0);
+    write("blue.png", 0, 0, 255);
+    render.setAssetRoot(dir.string());
+    main->transform().setPosition({0, 0, -6});
+    engine.world.findComponent<Light>()->transform().setEulerAngles({40, 30, 0});  // no highlight toward the eye
+    struct Case {
+        bool isStatic;
+        float glossiness;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 0}, Case{false, 0.9f}, Case{true, 0.9f}}) {
+        SCOPED_TRACE(testing::Message() << (c.isStatic ? "batched" : "moving") << ", glossiness " << c.glossiness);
+        MeshRenderer* green = addBox("Green", {-2, 0, 0}, {1, 1, 1, 1}, c.isStatic);
+        MeshRenderer* red = addBox("Red", {0, 0, 0}, {1, 0, 0, 1}, c.isStatic);
+        MeshRenderer* blue = addBox("Blue", {2, 0, 0}, {1, 1, 1, 1}, c.isStatic);
+        green->texture = "green.png";
+        blue->texture = "blue.png";
+        for (MeshRenderer* r : {green, red, blue}) r->glossiness = c.glossiness;
+        frame();
+        const glm::mat4 viewProj = main->projection(16.0f / 9) * main->view();
+        auto colourAt = [&](float x) {
+            const glm::vec4 p = viewProj * glm::vec4(x, 0, -0.5f, 1);
+            return at(static_cast<int>((p.x / p.w * 0.5f + 0.5f) * kWidth), kHeight / 2);
+        };
+        EXPECT_TRUE(greenish(colourAt(-2)));
+        EXPECT_TRUE(reddish(colourAt(0)));
+        const Rgb b = colourAt(2);
+        EXPECT_TRUE(b.b > 80 && b.b > 2 * b.r && b.b > 2 * b.g) << b.r << " " << b.g << " " << b.b;
+        for (MeshRenderer* r : {green, red, blue}) engine.world.destroyImmediate(r->gameObject());
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(Drawing, LowQualityLeavesOutTheSunsShadows) {
