@@ -128,7 +128,7 @@ std::string Font::keptFile(int pixelSize, std::string& key) const {
     std::error_code error;
     const auto changed = std::filesystem::last_write_time(path_, error);
     if (error) return "";
-    key = path_ + '\n' + std::to_string(file_.size()) + '\n' + std::to_string(changed.time_since_epoch().count()) +
+    key = path_ + '\n' + std::to_string(file_.size()) + '\n' + std::to_string(static_cast<long long>(changed.time_since_epoch().count())) +
           '\n' + std::to_string(pixelSize) + '\n';
     return render::cache::path(cacheDir(), "font", key, ".atlas");
 }
