@@ -15,13 +15,18 @@ namespace engine::platform {
 
 #ifdef __linux__
 
-int spreadThreads(std::string_view prefix) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(getpid(), sizeof allowed, &allowed) != 0) return 0;
+std::vector<int> coresOf(int thread) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
     std::vector<int> cores;
+    if (sched_getaffinity(thread, sizeof set, &set) != 0) return cores;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &allowed)) cores.push_back(cpu);
+        if (CPU_ISSET(cpu, &set)) cores.push_back(cpu);
+    return cores;
+}
+
+int spreadThreads(std::string_view prefix) {
+    const std::vector<int> cores = coresOf(getpid());
     if (cores.size() < 2) return 0;
 
     DIR* tasks = opendir("/proc/self/task");
@@ -49,6 +54,7 @@ int spreadThreads(std::string_view prefix) {
 #else
 
 int spreadThreads(std::string_view) { return 0; }
+std::vector<int> coresOf(int) { return {}; }
 
 #endif
 

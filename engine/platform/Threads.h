@@ -1,6 +1,7 @@
 #pragma once
 // Where the process's own threads run.
 #include <string_view>
+#include <vector>
 
 namespace engine::platform {
 
@@ -13,5 +14,9 @@ namespace engine::platform {
 // queues two of them on one core while another core idles, the frame takes twice as long. Held
 // one to a core they cannot stack.
 int spreadThreads(std::string_view prefix);
+
+// The cores the thread with kernel id `thread` may run on (0: the calling thread), in order; empty
+// where the system cannot say.
+std::vector<int> coresOf(int thread);
 
 }  // namespace engine::platform

@@ -10,13 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <sched.h>
 #include <unistd.h>
 
 #include <stb_image_write.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Threads.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -110,22 +110,12 @@ protected:
 
 Offscreen* Drawing::target_ = nullptr;
 
-std::vector<int> coresOf(pid_t thread) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    sched_getaffinity(thread, sizeof set, &set);
-    std::vector<int> cores;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set)) cores.push_back(cpu);
-    return cores;
-}
-
 // llvmpipe's drawing threads (llvmpipe-0, llvmpipe-1, ...) are held one to a core from the first
 // frame on, the k-th on the k-th core the process may use.
 TEST_F(Drawing, TheSoftwareRasterisersThreadsRunOneToACore) {
     frame();
     if (render.rendererName().find("llvmpipe") == std::string::npos) GTEST_SKIP() << render.rendererName();
-    const std::vector<int> allowed = coresOf(getpid());
+    const std::vector<int> allowed = engine::platform::coresOf(getpid());
     if (allowed.size() < 2) GTEST_SKIP() << "one core";
     int seen = 0;
     DIR* tasks = opendir("/proc/self/task");
@@ -135,12 +125,12 @@ TEST_F(Drawing, TheSoftwareRasterisersThreadsRunOneToACore) {
         std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), name);
         if (name.rfind("llvmpipe-", 0) != 0) continue;
         const auto k = static_cast<std::size_t>(std::stoi(name.substr(9)));
-        EXPECT_EQ(coresOf(std::stoi(entry->d_name)), std::vector<int>{allowed[k % allowed.size()]}) << name;
+        EXPECT_EQ(engine::platform::coresOf(std::stoi(entry->d_name)), std::vector<int>{allowed[k % allowed.size()]}) << name;
         ++seen;
     }
     closedir(tasks);
     if (seen == 0) GTEST_SKIP() << "llvmpipe draws on the calling thread (LP_NUM_THREADS=0)";
-    EXPECT_EQ(coresOf(getpid()), allowed) << "the game's own thread keeps every core";
+    EXPECT_EQ(engine::platform::coresOf(getpid()), allowed) << "the game's own thread keeps every core";
 }
 
 TEST_F(Drawing, WorldAxesAreLeftHandedOnScreen) {

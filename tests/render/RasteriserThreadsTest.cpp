@@ -4,7 +4,6 @@
 
 #ifdef __linux__
 #include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -17,24 +16,18 @@
 
 namespace {
 
-std::vector<int> coresOf(pthread_t thread) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    pthread_getaffinity_np(thread, sizeof set, &set);
-    std::vector<int> cores;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set)) cores.push_back(cpu);
-    return cores;
-}
+using engine::platform::coresOf;
 
 // Threads that wait, named as asked, until the test lets them go.
 class NamedThreads {
 public:
     explicit NamedThreads(const std::vector<std::string>& names) {
-        for (const std::string& name : names)
-            threads_.emplace_back([this, name] {
+        ids_.resize(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            threads_.emplace_back([this, i, name = names[i]] {
                 pthread_setname_np(pthread_self(), name.c_str());
                 std::unique_lock lock(mutex_);
+                ids_[i] = gettid();
                 ++named_;
                 changed_.notify_all();
                 changed_.wait(lock, [this] { return done_; });
@@ -50,10 +43,12 @@ public:
         changed_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
-    pthread_t operator[](std::size_t i) { return threads_[i].native_handle(); }
+    // The i-th thread's kernel id.
+    int operator[](std::size_t i) const { return ids_[i]; }
 
 private:
     std::vector<std::thread> threads_;
+    std::vector<int> ids_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t named_ = 0;
@@ -61,7 +56,7 @@ private:
 };
 
 TEST(RasteriserThreads, EachNumberedThreadTakesItsCoreInTurnAndTheRestKeepTheirs) {
-    const std::vector<int> allowed = coresOf(pthread_self());
+    const std::vector<int> allowed = coresOf(0);
     if (allowed.size() < 2) GTEST_SKIP() << "one core: nothing to spread over";
     const std::size_t n = allowed.size();
     // Numbers past the cores' count come round again; a name that only begins alike, or whose
@@ -72,7 +67,7 @@ TEST(RasteriserThreads, EachNumberedThreadTakesItsCoreInTurnAndTheRestKeepTheirs
     EXPECT_EQ(coresOf(threads[1]), std::vector<int>{allowed[1]});
     EXPECT_EQ(coresOf(threads[2]), std::vector<int>{allowed[1]});
     for (std::size_t untouched : {3u, 4u, 5u}) EXPECT_EQ(coresOf(threads[untouched]), allowed) << untouched;
-    EXPECT_EQ(coresOf(pthread_self()), allowed) << "the calling thread keeps every core";
+    EXPECT_EQ(coresOf(0), allowed) << "the calling thread keeps every core";
     EXPECT_EQ(engine::platform::spreadThreads("nobody-"), 0);
 }
 
